@@ -1,0 +1,25 @@
+#pragma once
+// Reading small files without hanging on a pipe or filling memory, and
+// replacing files so that they are always either the old or the new one.
+#include <cstddef>
+#include <string>
+
+namespace tk {
+
+enum class FileRead { Missing, Read, Unreadable, TooLarge };
+
+// Missing: nothing of that name. Unreadable: a folder, a device or pipe, or
+// a file that cannot be opened or read. TooLarge: more than `limit` bytes.
+// `bytes` holds the content only for Read.
+FileRead read_small_file(const std::string& path, size_t limit, std::string& bytes);
+
+// Writes the file anew through a new file beside it (path + ".part") that
+// takes its place only when complete, so that the file is always either
+// the old one or the new one, whole. With `flush` the new content is on the
+// disk before it takes the old one's place. False when not written; the old
+// file is then untouched.
+bool replace_file(const std::string& path, const void* data, size_t size, bool flush);
+// The same with the content of another file; false when it cannot be read.
+bool copy_file_over(const std::string& from, const std::string& to);
+
+}  // namespace tk
