@@ -1,6 +1,6 @@
 // build_resource_thumbnails on the large project: 1,000 sprite thumbnails,
-// 100 background thumbnails decoded from 512 x 512 PNG files and the
-// first-frame images of 10,500 objects.
+// 100 background thumbnails from 512 x 512 PNG files and the first-frame
+// images of 10,500 objects.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "bench/large_project.h"
 #include "imaging/codec.h"
@@ -16,7 +17,10 @@
 #include "maker/project/records.h"
 #include "maker/project/thumbnails.h"
 
-static void BM_BuildResourceThumbnails(benchmark::State& state) {
+// As after opening a project (no background has a thumbnail yet) or, with
+// `after_frame_edit`, as when the frame editor closes: the background files
+// are those of the thumbnails already made.
+static void build_thumbnails(benchmark::State& state, bool after_frame_edit) {
   char old[PATH_MAX];
   if (!getcwd(old, sizeof old)) return state.SkipWithError("no working directory");
   char dir[] = "/tmp/quillop-bench-XXXXXX";
@@ -34,13 +38,26 @@ static void BM_BuildResourceThumbnails(benchmark::State& state) {
     imaging::free_image(project.background_images[size_t(i)]);
   }
 
-  for (auto _ : state) build_resource_thumbnails();
+  build_resource_thumbnails();
+  for (auto _ : state) {
+    if (!after_frame_edit) {
+      state.PauseTiming();
+      for (Background& b : g_backgrounds) imaging::free_image(std::exchange(b.thumbnail_image, -1));
+      state.ResumeTiming();
+    }
+    build_resource_thumbnails();
+  }
 
   clear_resource_lists();
   imaging::free_all_images();
   if (chdir(old) != 0) state.SkipWithError("cannot go back");
   std::filesystem::remove_all(dir);
 }
+
+static void BM_BuildResourceThumbnails(benchmark::State& state) { build_thumbnails(state, false); }
 BENCHMARK(BM_BuildResourceThumbnails)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_ThumbnailsAfterFrameEdit(benchmark::State& state) { build_thumbnails(state, true); }
+BENCHMARK(BM_ThumbnailsAfterFrameEdit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();
