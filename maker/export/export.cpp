@@ -1,12 +1,16 @@
 #include "maker/export/export.h"
 
+#include <fcntl.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "maker/project/extensions.h"
 #include "maker/project/jobs.h"
 #include "maker/project/state.h"
+#include "toolkit/files.h"
 #include "toolkit/requester.h"
 #include "toolkit/system.h"
 #include "toolkit/window.h"
@@ -29,25 +34,28 @@ constexpr int kSavedPicture = 140;
 // The engine is a few hundred kilobytes; a larger file is not a template.
 constexpr std::uintmax_t kMaxTemplateBytes = 64 << 20;
 
-using Generator = void (*)(std::string&);
 void append_version_js(std::string& out) { out += gen_version_js(); }
 void append_global_variables_js(std::string& out) { out += gen_global_variables_js(); }
 void append_global_functions_js(std::string& out) { out += gen_global_functions_js(); }
-constexpr Generator kGenerators[] = {
-    append_version_js, append_extensions_js, append_global_variables_js,
-    append_global_functions_js, append_sprites_js, append_sounds_js, append_musics_js,
-    append_backgrounds_js, append_fonts_js, append_objects_js,
+
+// The generators of the sections, by marker; the large ones come in parts.
+constexpr std::pair<size_t, void (*)(std::string&)> kSmallSections[] = {
+    {0, append_version_js}, {1, append_extensions_js},  {2, append_global_variables_js},
+    {3, append_global_functions_js}, {5, append_sounds_js}, {6, append_musics_js},
+    {7, append_backgrounds_js},     {8, append_fonts_js},
 };
-static_assert(std::size(kGenerators) == 10, "the scenes, last, come in pieces");
-constexpr size_t kObjects = 9;
+constexpr std::pair<size_t, LargeSections::Kind> kLargeSections[] = {
+    {4, LargeSections::kSprites}, {9, LargeSections::kObjects}, {10, LargeSections::kScenes}};
 
 // Writes are lost without a message when the file cannot be created.
-void write_file(const fs::path& path, const std::vector<std::string_view>& pieces) {
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    for (std::string_view piece : pieces) std::fwrite(piece.data(), 1, piece.size(), f);
-    std::fclose(f);
-  }
+void write_file(const fs::path& path, const std::function<bool(int fd)>& write) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  write(fd);
+  close(fd);
 }
+
+bool write_piece(int fd, std::string_view piece) { return tk::write_all(fd, piece.data(), piece.size()); }
 
 void show_wait_window(int picture) {
   int window = open_wait_window(picture);
@@ -97,41 +105,31 @@ namespace {
 
 // The beginning every marker shares.
 constexpr std::string_view kMarkerStart = "//QUILLOP_";
-// Sections are searched for it in slices of this size, side by side.
-constexpr size_t kSliceBytes = 256 << 10;
+
+bool holds_marker_start(std::string_view text) {
+  return memmem(text.data(), text.size(), kMarkerStart.data(), kMarkerStart.size()) != nullptr;
+}
 
 // For each piece of sections 0 to 9, whether it lacks kMarkerStart and so
 // holds no whole marker. The last section comes in by the last pass and is
 // never searched.
 std::array<std::vector<char>, 11> pieces_without_markers(
     const std::array<std::vector<std::string_view>, 11>& sections) {
-  struct Slice {
-    size_t m, k;
-    std::string_view text;
-  };
-  std::vector<Slice> slices;
   std::array<std::vector<char>, 11> clean;
-  for (size_t m = 0; m < sections.size(); ++m) {
-    clean[m].assign(sections[m].size(), m + 1 < sections.size());
-    if (m + 1 == sections.size()) break;
-    for (size_t k = 0; k < sections[m].size(); ++k)
-      for (size_t from = 0; from + kMarkerStart.size() <= sections[m][k].size(); from += kSliceBytes)
-        slices.push_back({m, k, sections[m][k].substr(from, kSliceBytes + kMarkerStart.size() - 1)});
-  }
-  std::vector<char> found(slices.size());
-  run_jobs_side_by_side(slices.size(), [&](size_t j) {
-    const std::string_view text = slices[j].text;
-    found[j] = memmem(text.data(), text.size(), kMarkerStart.data(), kMarkerStart.size()) != nullptr;
-  });
-  for (size_t j = 0; j < slices.size(); ++j)
-    if (found[j]) clean[slices[j].m][slices[j].k] = false;
+  for (size_t m = 0; m < sections.size(); ++m)
+    for (std::string_view piece : sections[m])
+      clean[m].push_back(m + 1 < sections.size() && !holds_marker_start(piece));
   return clean;
 }
 
-}  // namespace
-
+// What replace_section_markers makes, as pieces of `text` and of the
+// sections, in order, for writing without building the whole text; each
+// section may come in pieces. clean[m][k] is true where piece k of section
+// m is known to hold no kMarkerStart. Valid while the text and the sections
+// live.
 std::vector<std::string_view> replace_markers_in_pieces(
-    std::string_view text, const std::array<std::vector<std::string_view>, 11>& sections) {
+    std::string_view text, const std::array<std::vector<std::string_view>, 11>& sections,
+    const std::array<std::vector<char>, 11>& clean) {
   // The working text is kept as pieces of the template and of the sections,
   // so a pass copies no text. A marker may start in one piece and end in a
   // later one (an earlier section can complete it), which the search allows.
@@ -140,7 +138,6 @@ std::vector<std::string_view> replace_markers_in_pieces(
     std::string_view text;
     bool clean;
   };
-  const std::array<std::vector<char>, 11> clean = pieces_without_markers(sections);
   std::vector<Piece> pieces;
   if (!text.empty()) pieces.push_back({text, false});
   for (size_t m = 0; m < kSectionMarkers.size(); ++m) {
@@ -207,62 +204,202 @@ std::vector<std::string_view> replace_markers_in_pieces(
   return texts;
 }
 
-namespace {
-
-std::string joined(const std::vector<std::string_view>& pieces) {
-  std::string out;
-  for (std::string_view piece : pieces) out.append(piece);
-  return out;
-}
-
 }  // namespace
 
 std::string replace_section_markers(std::string text, const std::array<std::string, 11>& sections) {
   std::array<std::vector<std::string_view>, 11> views;
   for (size_t m = 0; m < sections.size(); ++m) views[m] = {sections[m]};
-  return joined(replace_markers_in_pieces(text, views));
+  std::string out;
+  for (std::string_view piece : replace_markers_in_pieces(text, views, pieces_without_markers(views)))
+    out.append(piece);
+  return out;
 }
 
 namespace {
 
-// The generated sections; the scenes, by far the largest, in pieces.
-struct Sections {
-  std::array<std::string, 10> text;
-  std::vector<std::string> scenes;
-
-  std::array<std::vector<std::string_view>, 11> views() const {
-    std::array<std::vector<std::string_view>, 11> out;
-    for (size_t m = 0; m < text.size(); ++m) out[m] = {text[m]};
-    out[10].assign(scenes.begin(), scenes.end());
-    return out;
+// Whether two texts in pieces hold the same bytes.
+bool same_text(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b) {
+  size_t i = 0, j = 0;
+  std::string_view x, y;
+  for (;;) {
+    while (x.empty() && i < a.size()) x = a[i++];
+    while (y.empty() && j < b.size()) y = b[j++];
+    if (x.empty() || y.empty()) return x.empty() && y.empty();
+    const size_t n = std::min(x.size(), y.size());
+    if (x.data() != y.data() && x.substr(0, n) != y.substr(0, n)) return false;
+    x.remove_prefix(n);
+    y.remove_prefix(n);
   }
+}
+
+// Stand-ins for the sections while they are made: a byte that no marker
+// holds, so that they neither hold nor help to form one.
+constexpr char kStandIns[11] = {};
+
+// The section a piece stands in for, or none.
+std::optional<size_t> stand_in_for(std::string_view piece) {
+  for (size_t m = 0; m < std::size(kStandIns); ++m)
+    if (piece.data() == &kStandIns[m]) return m;
+  return std::nullopt;
+}
+
+// game.js, made and written side by side. Where the sections go is worked
+// out from stand-ins, which stand where the sections will as long as no
+// section holds or helps to form a marker. The pieces are then written in
+// order, each part of a section once it is made, or made by the writer when
+// no other thread has begun it, so that the writer never waits for a thread
+// the machine has not run. Meanwhile the sections are put in the stand-ins'
+// places by the real replacement; in the rare game where that gives other
+// bytes, the file is written again from it.
+class GameJs {
+ public:
+  // `texts` keeps the parts' memory from one export to the next, so that
+  // they reuse memory the program has instead of faulting in fresh pages.
+  explicit GameJs(std::vector<std::string>& texts) : texts_(texts) {}
+
+  void write(const fs::path& path) {
+    for (auto [m, append] : kSmallSections)
+      parts_.push_back({m, [append](std::string& out) {
+                          out.clear();
+                          append(out);
+                        }});
+    const size_t small = parts_.size();
+    texts_.resize(std::max(texts_.size(), small));
+    clean_.resize(small);
+    // The plan, the deletion of the old file and the small sections are
+    // made while the large sections are indexed. The old file's name goes
+    // at once; its pages are freed when it is closed, beside the writing.
+    int old_file = -1;
+    std::vector<std::function<void()>> beside = {
+        [&] { planned_ = planned_pieces(); },
+        [&] {
+          old_file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+          std::error_code error;
+          fs::remove(path, error);
+        }};
+    for (size_t p = 0; p < small; ++p) beside.push_back([this, p] { make_text(p); });
+    const LargeSections large(beside);
+    for (auto [m, kind] : kLargeSections)
+      for (size_t k = 0; k < large.parts(kind); ++k)
+        parts_.push_back({m, [&large, kind, k](std::string& out) { large.put_part(kind, out, k); }});
+    texts_.resize(parts_.size());
+    clean_.resize(parts_.size());
+    state_ = std::vector<std::atomic<int>>(parts_.size());
+    for (size_t p = 0; p < small; ++p) state_[p] = kMade;
+
+    bool as_planned = true;
+    const size_t first_part = 2, last = first_part + parts_.size() - small;
+    run_jobs_side_by_side(last + 1, [&](size_t j) {
+      if (j == 0)
+        write_file(path, [this](int fd) { return write_planned(fd); });
+      else if (j == 1 && old_file >= 0)
+        close(old_file);
+      else if (j == last)
+        as_planned = sections_as_planned();
+      else if (j >= first_part)
+        make(small + j - first_part);
+    });
+    if (!as_planned)
+      write_file(path, [this](int fd) {
+        for (std::string_view piece : replaced_)
+          if (!write_piece(fd, piece)) return false;
+        return true;
+      });
+  }
+
+ private:
+  struct Part {
+    size_t section;
+    std::function<void(std::string&)> make;
+  };
+  enum : int { kWaiting, kMaking, kMade, kFailed };
+
+  // Where the sections go, as long as none holds or helps to form a marker.
+  static std::vector<std::string_view> planned_pieces() {
+    std::array<std::vector<std::string_view>, 11> sections;
+    std::array<std::vector<char>, 11> clean;
+    for (size_t m = 0; m < sections.size(); ++m) {
+      sections[m] = {std::string_view(&kStandIns[m], 1)};
+      clean[m] = {true};
+    }
+    return replace_markers_in_pieces(g_engine_template, sections, clean);
+  }
+
+  void make_text(size_t p) {
+    // Made in a string of its own: neighbouring headers share a cache line,
+    // which every append would bounce around.
+    std::string text;
+    text.swap(texts_[p]);
+    parts_[p].make(text);
+    clean_[p] = !holds_marker_start(text);
+    texts_[p].swap(text);
+  }
+
+  // Makes part p unless a thread has begun it.
+  void make(size_t p) {
+    int waiting = kWaiting;
+    if (!state_[p].compare_exchange_strong(waiting, kMaking)) return;
+    try {
+      make_text(p);
+      state_[p] = kMade;
+    } catch (...) {
+      state_[p] = kFailed;
+      state_[p].notify_all();
+      throw;
+    }
+    state_[p].notify_all();
+  }
+
+  // Whether part p is made, making it or waiting for the thread making it.
+  bool made(size_t p) {
+    make(p);
+    state_[p].wait(kMaking);
+    return state_[p] == kMade;
+  }
+
+  bool write_planned(int fd) {
+    for (std::string_view piece : planned_) {
+      const std::optional<size_t> section = stand_in_for(piece);
+      if (!section) {
+        if (!write_piece(fd, piece)) return false;
+        continue;
+      }
+      for (size_t p = 0; p < parts_.size(); ++p)
+        if (parts_[p].section == *section && (!made(p) || !write_piece(fd, texts_[p]))) return false;
+    }
+    return true;
+  }
+
+  // Whether the real replacement gives the planned bytes; it is kept in
+  // replaced_.
+  bool sections_as_planned() {
+    std::array<std::vector<std::string_view>, 11> sections;
+    std::array<std::vector<char>, 11> clean;
+    for (size_t p = 0; p < parts_.size(); ++p) {
+      if (!made(p)) return true;  // the file is cut anyway
+      sections[parts_[p].section].push_back(texts_[p]);
+      clean[parts_[p].section].push_back(clean_[p]);
+    }
+    replaced_ = replace_markers_in_pieces(g_engine_template, sections, clean);
+    std::vector<std::string_view> planned;
+    for (std::string_view piece : planned_) {
+      const std::optional<size_t> section = stand_in_for(piece);
+      if (!section)
+        planned.push_back(piece);
+      else
+        planned.insert(planned.end(), sections[*section].begin(), sections[*section].end());
+    }
+    return same_text(planned, replaced_);
+  }
+
+  std::vector<std::string>& texts_;
+  std::vector<Part> parts_;
+  std::vector<char> clean_;  // of each part: whether it lacks kMarkerStart
+  std::vector<std::atomic<int>> state_;
+  std::vector<std::string_view> planned_, replaced_;
 };
 
-// The other sections are generated beside the scenes' parts, the objects,
-// the largest, first. Each into a string of its own: neighbouring headers
-// share a cache line, which every append would bounce around.
-void generate_sections(Sections& sections) {
-  std::vector<std::function<void()>> beside;
-  for (size_t k = 0; k < std::size(kGenerators); ++k) {
-    const size_t m = (kObjects + k) % std::size(kGenerators);
-    beside.push_back([&text = sections.text[m], m] {
-      std::string out;
-      out.swap(text);
-      out.clear();
-      kGenerators[m](out);
-      text.swap(out);
-    });
-  }
-  append_scenes_js_pieces(sections.scenes, beside);
-}
-
 }  // namespace
-
-std::string fill_engine_template(const std::string& engine_template) {
-  Sections sections;
-  generate_sections(sections);
-  return joined(replace_markers_in_pieces(engine_template, sections.views()));
-}
 
 int export_game() {
   int wait = open_wait_window(kGeneratingPicture);
@@ -273,16 +410,15 @@ int export_game() {
   }
   const fs::path folder = fs::path("Projects") / g_project_name;
   std::error_code error;
-  fs::remove(folder / "game.js", error);
   if (pref_generate_index_html == 1) {
     fs::remove(folder / "index.html", error);
-    write_file(folder / "index.html", {index_html_text()});
+    const std::string page = index_html_text();
+    write_file(folder / "index.html", [&](int fd) { return write_piece(fd, page); });
   }
-  // Kept from one export to the next: the large sections then reuse memory
-  // the program already has instead of faulting in fresh pages each time.
-  static Sections sections;
-  generate_sections(sections);
-  write_file(folder / "game.js", replace_markers_in_pieces(g_engine_template, sections.views()));
+  // Kept from one export to the next: the sections then reuse memory the
+  // program already has instead of faulting in fresh pages each time.
+  static std::vector<std::string> texts;
+  GameJs(texts).write(folder / "game.js");
   tk::pause(1000);
   tk::close_window(wait);
   show_wait_window(kSavedPicture);

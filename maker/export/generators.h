@@ -4,6 +4,7 @@
 // CR LF; names go in as bare identifiers, file names and font families in
 // single quotes, nothing escaped.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,24 @@ void append_backgrounds_js(std::string& out);
 void append_fonts_js(std::string& out);
 void append_objects_js(std::string& out);
 void append_scenes_js(std::string& out);
-// The scenes section as consecutive pieces, reusing the strings given. The
-// `beside` jobs run first, on the same threads as the scenes' parts.
-void append_scenes_js_pieces(std::vector<std::string>& pieces,
-                             const std::vector<std::function<void()>>& beside = {});
+// The sprites, objects and scenes sections, by far the largest, in parts
+// that can be made side by side; the parts in order make the section.
+class LargeSections {
+ public:
+  enum Kind { kSprites, kObjects, kScenes };
+
+  // Indexes the frames by sprite, the scripts by object and the tiles and
+  // instances by scene; the `beside` jobs run side by side with it.
+  explicit LargeSections(const std::vector<std::function<void()>>& beside = {});
+  ~LargeSections();
+  size_t parts(Kind kind) const;
+  // Part k of the section into `out`, replacing its text but keeping its memory.
+  void put_part(Kind kind, std::string& out, size_t k) const;
+
+ private:
+  struct Index;
+  std::unique_ptr<Index> index_;
+};
 
 // 1 when the script list holds a script of `object_name` for `event_type`, else 0.
 int object_has_event(const std::string& object_name, const std::string& event_type);

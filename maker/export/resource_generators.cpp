@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,7 +25,8 @@ namespace {
 using js::kNewLine;
 using js::put;
 
-// The scenes go out in at most this many parts, each a job of its own.
+// The objects and the scenes each go out in at most this many parts, each a
+// job of its own.
 constexpr size_t kMaxParts = 16;
 // Slices of the tile and object lists grouped side by side.
 constexpr size_t kMaxSlices = 4;
@@ -51,38 +53,80 @@ bool same(int a, int b) { return a == b; }
   return word(a, n - 8) == word(b, n - 8);  // the last eight, overlapping
 }
 
-using Groups = std::unordered_map<std::string_view, std::vector<int>>;
+// The positions of one owner's records in list order, as runs of
+// consecutive positions: records of one owner usually follow each other, so
+// a group costs a few runs and not a number per record.
+class Group {
+ public:
+  void add(int first, int end) {
+    if (!runs_.empty() && runs_.back().second == first)
+      runs_.back().second = end;
+    else
+      runs_.emplace_back(first, end);
+    size_ += size_t(end - first);
+  }
+  void add(const Group& later) {
+    for (auto [first, end] : later.runs_) add(first, end);
+  }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  int back() const { return runs_.back().second - 1; }
+  template <class Visit>
+  void each(Visit&& visit) const {
+    for (auto [first, end] : runs_)
+      for (int i = first; i < end; ++i) visit(i);
+  }
 
-// Positions of the records of slice k of `slices` of `list`, grouped by the
-// name `key` gives them, each group in list order.
+ private:
+  std::vector<std::pair<int, int>> runs_;  // [first, end)
+  size_t size_ = 0;
+};
+
+using Groups = std::unordered_map<std::string_view, Group>;
+
+// Slice k of `slices` of the first n positions: [first, end).
+std::pair<int, int> slice(int n, size_t k, size_t slices) {
+  return {int(size_t(n) * k / slices), int(size_t(n) * (k + 1) / slices)};
+}
+
+// How many slices of a list of n records are indexed side by side.
+size_t slices_of(int n) { return std::clamp<size_t>(size_t(n) / 1024, 1, kMaxSlices); }
+
+// The records of slice k of `slices` of `list`, grouped by the name `key`
+// gives them.
 template <class T, class Key>
-Groups group_slice(const RecordList<T>& list, Key key, size_t k = 0, size_t slices = 1) {
+Groups group_slice(const RecordList<T>& list, Key key, size_t k, size_t slices) {
   Groups groups;
-  const size_t n = size_t(list.count());
-  std::vector<int>* last = nullptr;
-  std::string_view last_key;
-  for (size_t i = n * k / slices; i < n * (k + 1) / slices; ++i) {
-    // Records of one owner usually follow each other: look up only on change.
-    std::string_view name = key(list[int(i)]);
-    if (!last || !same(name, last_key)) last = &groups[name], last_key = name;
-    last->push_back(int(i));
+  const auto [start, end] = slice(list.count(), k, slices);
+  for (int first = start, i; first < end; first = i) {
+    const std::string_view name = key(list[first]);
+    for (i = first + 1; i < end && same(key(list[i]), name);) ++i;
+    groups[name].add(first, i);
   }
   return groups;
 }
 
-// The groups of consecutive slices joined, keeping list order.
-Groups join_slices(std::vector<Groups>& parts) {
-  Groups groups = std::move(parts[0]);
-  for (size_t k = 1; k < parts.size(); ++k)
-    for (auto& [name, positions] : parts[k]) {
-      std::vector<int>& all = groups[name];
-      all.insert(all.end(), positions.begin(), positions.end());
-    }
-  return groups;
+void join(Groups& groups, Groups& later) {
+  for (auto& [name, group] : later) {
+    auto [it, added] = groups.try_emplace(name);
+    if (added)
+      it->second = std::move(group);
+    else
+      it->second.add(group);
+  }
 }
 
-const std::vector<int>& group_of(const Groups& groups, const std::string& name) {
-  static const std::vector<int> none;
+// The indexes of consecutive slices joined, keeping list order.
+template <class Index>
+Index joined(std::vector<Index>& slices) {
+  if (slices.empty()) return {};
+  Index all = std::move(slices[0]);
+  for (size_t k = 1; k < slices.size(); ++k) join(all, slices[k]);
+  return all;
+}
+
+const Group& group_of(const Groups& groups, std::string_view name) {
+  static const Group none;
   auto it = groups.find(name);
   return it == groups.end() ? none : it->second;
 }
@@ -126,21 +170,44 @@ constexpr std::array<EventKind, 9> kEvents = {{
 constexpr size_t kCollision = 4;
 
 // The scripts of each object by event, in script-list order.
-using ScriptsByEvent = std::array<std::vector<int>, kEvents.size()>;
+using ObjectScripts = std::array<Group, kEvents.size()>;
+using ScriptIndex = std::unordered_map<std::string_view, ObjectScripts>;
 
-std::unordered_map<std::string_view, ScriptsByEvent> index_scripts() {
-  std::unordered_map<std::string_view, size_t> event_of;
-  for (size_t e = 0; e < kEvents.size(); ++e) event_of[kEvents[e].type] = e;
-  std::unordered_map<std::string_view, ScriptsByEvent> index;
-  for (int i = 0; i < g_scripts.count(); ++i) {
-    auto e = event_of.find(g_scripts[i].event_type);
-    if (e != event_of.end()) index[g_scripts[i].owner_object][e->second].push_back(i);
+size_t event_of(std::string_view type) {
+  size_t e = 0;
+  while (e < kEvents.size() && !same(kEvents[e].type, type)) ++e;
+  return e;
+}
+
+ScriptIndex index_scripts(size_t k, size_t slices) {
+  ScriptIndex index;
+  ObjectScripts* own = nullptr;
+  std::string_view owner;
+  const auto [first, end] = slice(g_scripts.count(), k, slices);
+  for (int i = first; i < end; ++i) {
+    const Script& s = g_scripts[i];
+    const size_t e = event_of(s.event_type);
+    if (e == kEvents.size()) continue;
+    // Scripts of one object usually follow each other: look up only on change.
+    if (!own || !same(s.owner_object, owner)) own = &index[s.owner_object], owner = s.owner_object;
+    (*own)[e].add(i, i + 1);
   }
   return index;
 }
 
-void put_event_body(std::string& out, size_t event, const std::vector<int>& scripts) {
-  for (int i : scripts) {
+void join(ScriptIndex& index, ScriptIndex& later) {
+  for (auto& [owner, scripts] : later) {
+    auto [it, added] = index.try_emplace(owner);
+    if (added) {
+      it->second = std::move(scripts);
+      continue;
+    }
+    for (size_t e = 0; e < kEvents.size(); ++e) it->second[e].add(scripts[e]);
+  }
+}
+
+void put_event_body(std::string& out, size_t event, const Group& scripts) {
+  scripts.each([&](int i) {
     const Script& s = g_scripts[i];
     if (event != kCollision) {
       put(out, s.code, kNewLine);
@@ -148,7 +215,7 @@ void put_event_body(std::string& out, size_t event, const std::vector<int>& scri
       put(out, "this.other = this.place_meeting(this.x, this.y, ", s.parameter, ");", kNewLine,
           "if(this.other != null) {", kNewLine, s.code, kNewLine, "}", kNewLine);
     }
-  }
+  });
 }
 
 // Numbers 0, 1, 2 ... for distinct keys in the order they first come. A
@@ -193,8 +260,11 @@ void put_tile(std::string& out, std::string_view separator, const Tile& t) {
 // The tile groups of one scene: a group per depth, in the order the depths
 // first appear, holding a group per background, in the order the backgrounds
 // first appear in the scene, holding the tiles in list order.
-void put_tile_groups(std::string& out, const std::vector<int>& tiles) {
-  if (tiles.empty()) return;
+void put_tile_groups(std::string& out, const Group& scene_tiles) {
+  if (scene_tiles.empty()) return;
+  std::vector<int> tiles;
+  tiles.reserve(scene_tiles.size());
+  scene_tiles.each([&](int i) { tiles.push_back(i); });
   FirstAppearance<int> depths;
   FirstAppearance<std::string_view> backgrounds;
   std::vector<std::pair<int, int>> ranks;  // (depth rank, background rank) per tile
@@ -244,27 +314,6 @@ int object_has_event(const std::string& object_name, const std::string& event_ty
   return 0;
 }
 
-void append_sprites_js(std::string& out) {
-  auto frames = group_slice(g_frames, [](const Frame& f) -> std::string_view { return f.sprite_name; });
-  out.reserve(out.size() + size_t(g_sprites.count()) * 200 + size_t(g_frames.count()) * 32);
-  for (const Sprite& s : g_sprites) {
-    const std::vector<int>& own = group_of(frames, s.name);
-    int width = 0, height = 0;
-    if (const imaging::Image* last = own.empty() ? nullptr : imaging::image_ptr(g_frames[own.back()].image))
-      width = last->width, height = last->height;
-    open_constructor(out, s.name);
-    put(out, "__sprite_init__(this, ", s.name, ", ", width, ", ", height, ", ", s.origin_x, ", ",
-        s.origin_y, ", '", s.collision_shape, "', ", s.collision_radius, ", ", s.collision_left,
-        ", ", s.collision_right, ", ", s.collision_top, ", ", s.collision_bottom, ", [");
-    for (size_t k = 0; k < own.size(); ++k) {
-      const Frame& f = g_frames[own[k]];
-      put(out, k ? ",'" : "'", f.sprite_name, "_", f.file_counter, ".png'");
-    }
-    put(out, "]);", kNewLine);
-    close_constructor(out, s.name);
-  }
-}
-
 void append_sounds_js(std::string& out) { append_audio_js(out, g_sounds); }
 void append_musics_js(std::string& out) { append_audio_js(out, g_musics); }
 
@@ -288,48 +337,57 @@ void append_fonts_js(std::string& out) {
   }
 }
 
-void append_objects_js(std::string& out) {
-  const bool with_this = g_game_settings[0].advanced_mode == 0;
-  const auto scripts = index_scripts();
-  size_t size = 0;
-  for (const Script& s : g_scripts) size += s.code.size() + s.parameter.size() + 96;
-  out.reserve(out.size() + size + size_t(g_objects.count()) * 400);
-  for (int position = 0; position < g_objects.count(); ++position) {
-    const GameObject& o = g_objects[position];
-    if (o.is_prototype != 1) continue;
-    auto own = scripts.find(o.name);
-    put(out, "function __", o.name, "() {", kNewLine, "__instance_init__(this, ", o.name, ", ",
-        js::name_or_null(o.parent_name), ", ", o.visible, ", ", o.depth, ", ",
-        js::name_or_null(o.sprite_name), ", ", o.collision, ", ", position, ");", kNewLine);
-    for (size_t e = 0; e < kEvents.size(); ++e) {
-      const EventKind& event = kEvents[e];
-      if (own == scripts.end() || own->second[e].empty()) {
-        put(out, "this.", event.handler, " = ", event.handler, "_i;", kNewLine);
-        continue;
-      }
-      put(out, "this.", event.handler, " = function() {", kNewLine, event.opening);
-      if (with_this) put(out, "with(this) {", kNewLine);
-      put_event_body(out, e, own->second[e]);
-      if (with_this) put(out, "}", kNewLine);
-      put(out, event.closing, "};", kNewLine);
-    }
-    close_constructor(out, o.name);
-  }
-}
-
 namespace {
 
-void put_scene(std::string& out, const Scene& s, const std::vector<int>& tiles,
-               const std::vector<int>& placed) {
+void put_sprite(std::string& out, const Sprite& s, const Group& own) {
+  int width = 0, height = 0;
+  if (const imaging::Image* last = own.empty() ? nullptr : imaging::image_ptr(g_frames[own.back()].image))
+    width = last->width, height = last->height;
+  open_constructor(out, s.name);
+  put(out, "__sprite_init__(this, ", s.name, ", ", width, ", ", height, ", ", s.origin_x, ", ",
+      s.origin_y, ", '", s.collision_shape, "', ", s.collision_radius, ", ", s.collision_left,
+      ", ", s.collision_right, ", ", s.collision_top, ", ", s.collision_bottom, ", [");
+  std::string_view separator = "'";
+  own.each([&](int i) {
+    const Frame& f = g_frames[i];
+    put(out, separator, f.sprite_name, "_", f.file_counter, ".png'");
+    separator = ",'";
+  });
+  put(out, "]);", kNewLine);
+  close_constructor(out, s.name);
+}
+
+void put_object(std::string& out, const GameObject& o, int position, const ObjectScripts* own,
+                bool with_this) {
+  put(out, "function __", o.name, "() {", kNewLine, "__instance_init__(this, ", o.name, ", ",
+      js::name_or_null(o.parent_name), ", ", o.visible, ", ", o.depth, ", ",
+      js::name_or_null(o.sprite_name), ", ", o.collision, ", ", position, ");", kNewLine);
+  for (size_t e = 0; e < kEvents.size(); ++e) {
+    const EventKind& event = kEvents[e];
+    if (!own || (*own)[e].empty()) {
+      put(out, "this.", event.handler, " = ", event.handler, "_i;", kNewLine);
+      continue;
+    }
+    put(out, "this.", event.handler, " = function() {", kNewLine, event.opening);
+    if (with_this) put(out, "with(this) {", kNewLine);
+    put_event_body(out, e, (*own)[e]);
+    if (with_this) put(out, "}", kNewLine);
+    put(out, event.closing, "};", kNewLine);
+  }
+  close_constructor(out, o.name);
+}
+
+void put_scene(std::string& out, const Scene& s, const Group& tiles, const Group& placed) {
   open_constructor(out, s.name);
   put(out, "this.tiles = [", kNewLine);
   put_tile_groups(out, tiles);
   put(out, "];", kNewLine, "this.objects = [", kNewLine);
-  for (size_t k = 0; k < placed.size(); ++k) {
-    const GameObject& o = g_objects[placed[k]];
-    if (k) put(out, ",", kNewLine);
-    put(out, "[", o.template_name, ",", o.x, ",", o.y, "]");
-  }
+  std::string_view separator = "";
+  placed.each([&](int i) {
+    const GameObject& o = g_objects[i];
+    put(out, separator, "[", o.template_name, ",", o.x, ",", o.y, "]");
+    separator = ",\r\n";
+  });
   put(out, "];", kNewLine, "this.start = function() {", kNewLine);
   put(out, "__room_start__(this, ", s.name, ", ", s.width, ", ", s.height, ", ", s.speed, ", ",
       s.back_red, ", ", s.back_green, ", ", s.back_blue, ", ");
@@ -345,69 +403,125 @@ void put_scene(std::string& out, const Scene& s, const std::vector<int>& tiles,
       "qp_scenes.push(", s.name, ");", kNewLine);
 }
 
-}  // namespace
-
-// Large games have tens of thousands of tiles: the scenes are written in
-// parts side by side, each part a piece of its own, in scene order.
-void append_scenes_js_pieces(std::vector<std::string>& pieces,
-                             const std::vector<std::function<void()>>& beside) {
-  const size_t records = size_t(g_tiles.count()) + size_t(g_objects.count());
-  const size_t slices = std::clamp<size_t>(records / 8192, 1, kMaxSlices);
-  std::vector<Groups> tile_parts(slices), object_parts(slices);
-  run_jobs_side_by_side(slices, [&](size_t k) {
-    tile_parts[k] = group_slice(g_tiles, [](const Tile& t) -> std::string_view { return t.scene_name; },
-                                k, slices);
-    object_parts[k] = group_slice(
-        g_objects, [](const GameObject& o) -> std::string_view { return o.scene_name; }, k, slices);
-  });
-  const Groups tiles = join_slices(tile_parts), objects = join_slices(object_parts);
-
-  // Parts of about the same size: part k holds scenes first[k] .. first[k + 1] - 1.
-  const size_t scenes = size_t(g_scenes.count());
-  std::vector<size_t> sizes(scenes);
+// Where parts of about the same size start, for records of the sizes
+// given: part k holds records first[k] .. first[k + 1] - 1.
+std::vector<size_t> part_starts(const std::vector<size_t>& sizes) {
   size_t total = 0;
-  for (size_t i = 0; i < scenes; ++i) {
-    const Scene& s = g_scenes[int(i)];
-    sizes[i] = (group_of(tiles, s.name).size() + group_of(objects, s.name).size()) * 40 + s.code.size() + 400;
-    total += sizes[i];
-  }
-  const size_t most = std::min(scenes, kMaxParts);
+  for (size_t size : sizes) total += size;
+  const size_t most = std::min(sizes.size(), kMaxParts);
   std::vector<size_t> first = {0};
-  for (size_t i = 0, so_far = 0; i + 1 < scenes; ++i) {
+  for (size_t i = 0, so_far = 0; i + 1 < sizes.size(); ++i) {
     so_far += sizes[i];
     if (first.size() < most && so_far >= total / most * first.size()) first.push_back(i + 1);
   }
-  if (scenes > 0) first.push_back(scenes);
-  const size_t parts = first.size() - 1;
-  pieces.resize(parts + 1);
-
-  run_jobs_side_by_side(beside.size() + parts, [&](size_t j) {
-    if (j < beside.size()) return beside[j]();
-    const size_t k = j - beside.size();
-    // Each part appends to a string of its own and keeps the capacity of
-    // the last call; the headers of neighbouring strings share a cache line,
-    // which every append would bounce around.
-    std::string part;
-    part.swap(pieces[k]);
-    part.clear();
-    size_t size = 0;
-    for (size_t i = first[k]; i < first[k + 1]; ++i) size += sizes[i];
-    part.reserve(size);
-    for (size_t i = first[k]; i < first[k + 1]; ++i) {
-      const Scene& s = g_scenes[int(i)];
-      put_scene(part, s, group_of(tiles, s.name), group_of(objects, s.name));
-    }
-    pieces[k].swap(part);
-  });
-  pieces[parts].clear();
-  if (g_scenes.count() > 0) put(pieces[parts], "qp_room_to_go = ", g_scenes[0].name, ";", kNewLine);
+  if (!sizes.empty()) first.push_back(sizes.size());
+  return first;
 }
 
-void append_scenes_js(std::string& out) {
-  std::vector<std::string> pieces;
-  append_scenes_js_pieces(pieces);
+}  // namespace
+
+struct LargeSections::Index {
+  Groups frames, tiles, placed;  // by sprite, by scene and by scene
+  ScriptIndex scripts;
+  std::vector<int> prototypes;  // positions of the objects that are written
+  // Each scene's likely bytes, and where each part of the scenes starts.
+  std::vector<size_t> scene_sizes, scene_first;
+};
+
+LargeSections::LargeSections(const std::vector<std::function<void()>>& beside)
+    : index_(std::make_unique<Index>()) {
+  Index& x = *index_;
+  std::vector<Groups> frame_slices(slices_of(g_frames.count())), tile_slices(slices_of(g_tiles.count())),
+      placed_slices(slices_of(g_objects.count()));
+  std::vector<ScriptIndex> script_slices(slices_of(g_scripts.count()));
+  std::vector<std::function<void()>> jobs = beside;
+  auto group_slices = [&]<class T, class Key>(std::vector<Groups>& slices, const RecordList<T>& list, Key key) {
+    for (size_t k = 0; k < slices.size(); ++k)
+      jobs.push_back([&slices, &list, key, k] { slices[k] = group_slice(list, key, k, slices.size()); });
+  };
+  group_slices(frame_slices, g_frames, [](const Frame& f) -> std::string_view { return f.sprite_name; });
+  group_slices(tile_slices, g_tiles, [](const Tile& t) -> std::string_view { return t.scene_name; });
+  group_slices(placed_slices, g_objects, [](const GameObject& o) -> std::string_view { return o.scene_name; });
+  for (size_t k = 0; k < script_slices.size(); ++k)
+    jobs.push_back([&, k] { script_slices[k] = index_scripts(k, script_slices.size()); });
+  jobs.push_back([&] {
+    for (int i = 0; i < g_objects.count(); ++i)
+      if (g_objects[i].is_prototype == 1) x.prototypes.push_back(i);
+  });
+  run_jobs_side_by_side(jobs.size(), [&](size_t j) { jobs[j](); });
+  x.frames = joined(frame_slices);
+  x.tiles = joined(tile_slices);
+  x.placed = joined(placed_slices);
+  x.scripts = joined(script_slices);
+  for (const Scene& s : g_scenes)
+    x.scene_sizes.push_back((group_of(x.tiles, s.name).size() + group_of(x.placed, s.name).size()) * 40 +
+                            s.code.size() + 400);
+  x.scene_first = part_starts(x.scene_sizes);
+}
+
+LargeSections::~LargeSections() = default;
+
+size_t LargeSections::parts(Kind kind) const {
+  switch (kind) {
+    case kSprites: return std::min(size_t(g_sprites.count()), kMaxParts);
+    case kObjects: return std::min(index_->prototypes.size(), kMaxParts);
+    case kScenes: return index_->scene_first.size();  // the last holds the first scene's name
+  }
+  return 0;
+}
+
+void LargeSections::put_part(Kind kind, std::string& out, size_t k) const {
+  const Index& x = *index_;
+  out.clear();
+  // Sprites and objects go in parts of as many records each.
+  auto share = [&](size_t records) {
+    const size_t parts = this->parts(kind);
+    return std::pair{records * k / parts, records * (k + 1) / parts};
+  };
+  if (kind == kSprites) {
+    for (auto [i, end] = share(size_t(g_sprites.count())); i < end; ++i)
+      put_sprite(out, g_sprites[int(i)], group_of(x.frames, g_sprites[int(i)].name));
+  } else if (kind == kObjects) {
+    const bool with_this = g_game_settings[0].advanced_mode == 0;
+    for (auto [p, end] = share(x.prototypes.size()); p < end; ++p) {
+      const int i = x.prototypes[p];
+      auto own = x.scripts.find(g_objects[i].name);
+      put_object(out, g_objects[i], i, own == x.scripts.end() ? nullptr : &own->second, with_this);
+    }
+  } else if (k + 1 < parts(kScenes)) {
+    size_t size = 0;
+    for (size_t i = x.scene_first[k]; i < x.scene_first[k + 1]; ++i) size += x.scene_sizes[i];
+    out.reserve(size);
+    for (size_t i = x.scene_first[k]; i < x.scene_first[k + 1]; ++i) {
+      const Scene& s = g_scenes[int(i)];
+      put_scene(out, s, group_of(x.tiles, s.name), group_of(x.placed, s.name));
+    }
+  } else if (g_scenes.count() > 0) {
+    put(out, "qp_room_to_go = ", g_scenes[0].name, ";", kNewLine);
+  }
+}
+
+namespace {
+
+// The parts of one kind made side by side, joined.
+void append_parts(std::string& out, LargeSections::Kind kind) {
+  const LargeSections large;
+  std::vector<std::string> pieces(large.parts(kind));
+  run_jobs_side_by_side(pieces.size(), [&](size_t k) {
+    // Made in a string of its own: neighbouring headers share a cache line,
+    // which every append would bounce around.
+    std::string piece;
+    large.put_part(kind, piece, k);
+    pieces[k].swap(piece);
+  });
   for (const std::string& piece : pieces) out.append(piece);
 }
+
+}  // namespace
+
+void append_sprites_js(std::string& out) { append_parts(out, LargeSections::kSprites); }
+void append_objects_js(std::string& out) { append_parts(out, LargeSections::kObjects); }
+void append_scenes_js(std::string& out) { append_parts(out, LargeSections::kScenes); }
 
 namespace {
 

@@ -230,6 +230,58 @@ TEST_F(Export, LargeGameIsTheTemplateFilledWithEverySection) {
   EXPECT_GT(fs::file_size("Projects/game/game.js"), 30000u * 10);
 }
 
+// game.js is written while its sections are made, from where the markers
+// stand in the template; sections that hold a marker, or help to form one
+// with their neighbours, must still give the marker-by-marker result.
+TEST_F(Export, SectionsThatHoldOrFormMarkersGiveTheMarkerByMarkerResult) {
+  const auto& m = kSectionMarkers;
+  std::string every_marker;
+  for (const std::string& marker : m) every_marker += marker + "\r\n";
+  struct Case {
+    const char* what;
+    std::string engine, variables, functions, script;
+  } cases[] = {
+      {"plain sections", every_marker, "var a;", "function f() {}", "step();"},
+      {"a marker twice", every_marker + m[10] + m[4], "", "", ""},
+      {"global functions hold a later marker", every_marker, "", "f();" + m[10], ""},
+      {"global functions hold an earlier marker", every_marker, "", m[0] + m[1], ""},
+      {"an object's script holds the scenes marker", every_marker, "", "", "// " + m[10]},
+      {"a section completes a marker of the template", "//QUILLOP_" + m[2] + every_marker, "SCENES",
+       "", ""},
+      {"a section starts a marker the template completes", m[2] + "SPRITES" + every_marker,
+       "//QUILLOP_", "", ""},
+      {"an empty section joins two halves of a marker", "//QUILLOP_SCE" + m[2] + "NES" + every_marker,
+       "", "", ""},
+      {"two sections join into a marker", m[2] + m[3] + every_marker, "//QUILLOP_", "OBJECTS", ""},
+  };
+  for (const Case& c : cases) {
+    clear_resource_lists();
+    g_engine_template = c.engine;
+    g_game_settings[0].global_variables = c.variables;
+    g_game_settings[0].global_functions = c.functions;
+    for (int i = 0; i < 40; ++i) {
+      Sprite sprite;
+      sprite.name = "spr" + std::to_string(i);
+      g_sprites.append(sprite);
+      GameObject o;
+      o.name = "obj" + std::to_string(i);
+      o.is_prototype = 1;
+      g_objects.append(o);
+      g_scripts.append({"scr" + std::to_string(i), o.name, "Step", "", c.script});
+      Scene scene;
+      scene.name = "room" + std::to_string(i);
+      g_scenes.append(scene);
+    }
+    export_game();
+    const std::array<std::string, 11> sections = {
+        gen_version_js(),          gen_extensions_js(), gen_global_variables_js(),
+        gen_global_functions_js(), gen_sprites_js(),    gen_sounds_js(),
+        gen_musics_js(),           gen_backgrounds_js(), gen_fonts_js(),
+        gen_objects_js(),          gen_scenes_js()};
+    EXPECT_TRUE(read("Projects/game/game.js") == replace_section_markers(c.engine, sections)) << c.what;
+  }
+}
+
 TEST_F(Export, WaitWindowsPauseOneSecondEach) {
   add_scene();
   long long before = tk::total_paused_ms();
