@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -90,7 +91,7 @@ std::pair<int, int> slice(int n, size_t k, size_t slices) {
 }
 
 // How many slices of a list of n records are indexed side by side.
-size_t slices_of(int n) { return std::clamp<size_t>(size_t(n) / 1024, 1, kMaxSlices); }
+size_t slices_of(int n) { return std::clamp<size_t>(size_t(n) / 4096, 1, kMaxSlices); }
 
 // The records of slice k of `slices` of `list`, grouped by the name `key`
 // gives them.
@@ -106,23 +107,18 @@ Groups group_slice(const RecordList<T>& list, Key key, size_t k, size_t slices) 
   return groups;
 }
 
-void join(Groups& groups, Groups& later) {
-  for (auto& [name, group] : later) {
-    auto [it, added] = groups.try_emplace(name);
-    if (added)
-      it->second = std::move(group);
-    else
-      it->second.add(group);
-  }
-}
-
-// The indexes of consecutive slices joined, keeping list order.
-template <class Index>
-Index joined(std::vector<Index>& slices) {
-  if (slices.empty()) return {};
-  Index all = std::move(slices[0]);
-  for (size_t k = 1; k < slices.size(); ++k) join(all, slices[k]);
-  return all;
+// The groups of consecutive slices joined, keeping list order.
+Groups joined(std::vector<Groups>& slices) {
+  Groups groups = std::move(slices[0]);
+  for (size_t k = 1; k < slices.size(); ++k)
+    for (auto& [name, group] : slices[k]) {
+      auto [it, added] = groups.try_emplace(name);
+      if (added)
+        it->second = std::move(group);
+      else
+        it->second.add(group);
+    }
+  return groups;
 }
 
 const Group& group_of(const Groups& groups, std::string_view name) {
@@ -193,17 +189,6 @@ ScriptIndex index_scripts(size_t k, size_t slices) {
     (*own)[e].add(i, i + 1);
   }
   return index;
-}
-
-void join(ScriptIndex& index, ScriptIndex& later) {
-  for (auto& [owner, scripts] : later) {
-    auto [it, added] = index.try_emplace(owner);
-    if (added) {
-      it->second = std::move(scripts);
-      continue;
-    }
-    for (size_t e = 0; e < kEvents.size(); ++e) it->second[e].add(scripts[e]);
-  }
 }
 
 void put_event_body(std::string& out, size_t event, const Group& scripts) {
@@ -357,20 +342,22 @@ void put_sprite(std::string& out, const Sprite& s, const Group& own) {
   close_constructor(out, s.name);
 }
 
-void put_object(std::string& out, const GameObject& o, int position, const ObjectScripts* own,
-                bool with_this) {
+// `own` holds the object's scripts from each slice of the script list that
+// has any, in list order.
+void put_object(std::string& out, const GameObject& o, int position,
+                std::span<const ObjectScripts* const> own, bool with_this) {
   put(out, "function __", o.name, "() {", kNewLine, "__instance_init__(this, ", o.name, ", ",
       js::name_or_null(o.parent_name), ", ", o.visible, ", ", o.depth, ", ",
       js::name_or_null(o.sprite_name), ", ", o.collision, ", ", position, ");", kNewLine);
   for (size_t e = 0; e < kEvents.size(); ++e) {
     const EventKind& event = kEvents[e];
-    if (!own || (*own)[e].empty()) {
+    if (std::ranges::all_of(own, [e](const ObjectScripts* scripts) { return (*scripts)[e].empty(); })) {
       put(out, "this.", event.handler, " = ", event.handler, "_i;", kNewLine);
       continue;
     }
     put(out, "this.", event.handler, " = function() {", kNewLine, event.opening);
     if (with_this) put(out, "with(this) {", kNewLine);
-    put_event_body(out, e, (*own)[e]);
+    for (const ObjectScripts* scripts : own) put_event_body(out, e, (*scripts)[e]);
     if (with_this) put(out, "}", kNewLine);
     put(out, event.closing, "};", kNewLine);
   }
@@ -422,7 +409,7 @@ std::vector<size_t> part_starts(const std::vector<size_t>& sizes) {
 
 struct LargeSections::Index {
   Groups frames, tiles, placed;  // by sprite, by scene and by scene
-  ScriptIndex scripts;
+  std::vector<ScriptIndex> scripts;  // of each slice of the script list
   std::vector<int> prototypes;  // positions of the objects that are written
   // Each scene's likely bytes, and where each part of the scenes starts.
   std::vector<size_t> scene_sizes, scene_first;
@@ -433,7 +420,7 @@ LargeSections::LargeSections(const std::vector<std::function<void()>>& beside)
   Index& x = *index_;
   std::vector<Groups> frame_slices(slices_of(g_frames.count())), tile_slices(slices_of(g_tiles.count())),
       placed_slices(slices_of(g_objects.count()));
-  std::vector<ScriptIndex> script_slices(slices_of(g_scripts.count()));
+  x.scripts.resize(slices_of(g_scripts.count()));
   std::vector<std::function<void()>> jobs = beside;
   auto group_slices = [&]<class T, class Key>(std::vector<Groups>& slices, const RecordList<T>& list, Key key) {
     for (size_t k = 0; k < slices.size(); ++k)
@@ -442,8 +429,8 @@ LargeSections::LargeSections(const std::vector<std::function<void()>>& beside)
   group_slices(frame_slices, g_frames, [](const Frame& f) -> std::string_view { return f.sprite_name; });
   group_slices(tile_slices, g_tiles, [](const Tile& t) -> std::string_view { return t.scene_name; });
   group_slices(placed_slices, g_objects, [](const GameObject& o) -> std::string_view { return o.scene_name; });
-  for (size_t k = 0; k < script_slices.size(); ++k)
-    jobs.push_back([&, k] { script_slices[k] = index_scripts(k, script_slices.size()); });
+  for (size_t k = 0; k < x.scripts.size(); ++k)
+    jobs.push_back([&x, k] { x.scripts[k] = index_scripts(k, x.scripts.size()); });
   jobs.push_back([&] {
     for (int i = 0; i < g_objects.count(); ++i)
       if (g_objects[i].is_prototype == 1) x.prototypes.push_back(i);
@@ -452,7 +439,6 @@ LargeSections::LargeSections(const std::vector<std::function<void()>>& beside)
   x.frames = joined(frame_slices);
   x.tiles = joined(tile_slices);
   x.placed = joined(placed_slices);
-  x.scripts = joined(script_slices);
   for (const Scene& s : g_scenes)
     x.scene_sizes.push_back((group_of(x.tiles, s.name).size() + group_of(x.placed, s.name).size()) * 40 +
                             s.code.size() + 400);
@@ -485,8 +471,11 @@ void LargeSections::put_part(Kind kind, std::string& out, size_t k) const {
     const bool with_this = g_game_settings[0].advanced_mode == 0;
     for (auto [p, end] = share(x.prototypes.size()); p < end; ++p) {
       const int i = x.prototypes[p];
-      auto own = x.scripts.find(g_objects[i].name);
-      put_object(out, g_objects[i], i, own == x.scripts.end() ? nullptr : &own->second, with_this);
+      std::array<const ObjectScripts*, kMaxSlices> own;
+      size_t slices = 0;
+      for (const ScriptIndex& slice : x.scripts)
+        if (auto it = slice.find(g_objects[i].name); it != slice.end()) own[slices++] = &it->second;
+      put_object(out, g_objects[i], i, {own.data(), slices}, with_this);
     }
   } else if (k + 1 < parts(kScenes)) {
     size_t size = 0;

@@ -412,6 +412,39 @@ TEST_F(Generators, LargeScenesKeepSceneAndListOrder) {
   }
 }
 
+// Enough objects and scripts that they are indexed and written in parts:
+// each object still gets its own scripts, event by event, in list order.
+TEST_F(Generators, ManyObjectsKeepTheirScriptsInListOrder) {
+  const int objects = 30, scripts = 20000;
+  for (int i = 0; i < objects; ++i) g_objects.append(definition("o" + std::to_string(i)));
+  std::vector<std::string> step(objects), draw(objects);
+  for (int i = 0; i < scripts; ++i) {
+    // Runs of one owner, broken up so that owners come back later in the list.
+    const int owner = (i / 7) % objects;
+    const bool is_step = i % 3 != 0;
+    script("o" + std::to_string(owner), is_step ? "Step" : "Draw", "s" + std::to_string(i) + "();");
+    (is_step ? step : draw)[size_t(owner)] += "s" + std::to_string(i) + "();\r\n";
+  }
+  std::string expected;
+  for (int i = 0; i < objects; ++i) {
+    const std::string name = "o" + std::to_string(i);
+    expected += lines({"function __" + name + "() {",
+                       "__instance_init__(this, " + name + ", null, 1, 0, null, 1, " + std::to_string(i) + ");"});
+    for (int e = 0; e < 9; ++e) {
+      if (e == 2)
+        expected += lines({"this.on_step = function() {", "with(this) {"}) + step[size_t(i)] + lines({"}", "};"});
+      else if (e == 8)
+        expected += lines({"this.on_draw = function() {", "if (this.visible == 1) {", "__handle_sprite__(this);",
+                           "with(this) {"}) +
+                    draw[size_t(i)] + lines({"}", "}", "};"});
+      else
+        expected += kDefaultHandlers[e] + "\r\n";
+    }
+    expected += lines({"}; var " + name + " = new __" + name + "();", ""});
+  }
+  EXPECT_TRUE(gen_objects_js() == expected);
+}
+
 TEST_F(Generators, VersionAndGameSections) {
   EXPECT_EQ(gen_version_js(), "v1.2.7");
   g_game_settings[0].global_variables = "var a = 1;\r\n";
