@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "maker/export/generators.h"
@@ -269,11 +270,16 @@ class GameJs {
     // The plan, the deletion of the old file and the small sections are
     // made while the large sections are indexed. The old file's name goes
     // at once; its pages are freed when it is closed, beside the writing.
-    int old_file = -1;
+    struct OldFile {
+      int fd = -1;
+      ~OldFile() {
+        if (fd >= 0) close(fd);
+      }
+    } old_file;
     std::vector<std::function<void()>> beside = {
         [&] { planned_ = planned_pieces(); },
         [&] {
-          old_file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+          old_file.fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
           std::error_code error;
           fs::remove(path, error);
         }};
@@ -292,8 +298,8 @@ class GameJs {
     run_jobs_side_by_side(last + 1, [&](size_t j) {
       if (j == 0)
         write_file(path, [this](int fd) { return write_planned(fd); });
-      else if (j == 1 && old_file >= 0)
-        close(old_file);
+      else if (j == 1 && old_file.fd >= 0)
+        close(std::exchange(old_file.fd, -1));
       else if (j == last)
         as_planned = sections_as_planned();
       else if (j >= first_part)
