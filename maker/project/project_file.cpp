@@ -428,6 +428,39 @@ std::string service_text(const std::string& label, std::string value) {
 
 // ---- reading ----
 
+// `out` becomes the TEXT at file.pos, as read_file_text gives it.
+void read_text_into(ProjectFile& file, std::string& out) {
+  auto [stop, next] = text_extent(file);
+  const char* start = reinterpret_cast<const char*>(file.data + file.pos);
+  const size_t size = stop - file.pos;
+  file.pos = next;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(start);
+  if (is_ascii(bytes, bytes + size) || g_utf8_validate(start, gssize(size), nullptr)) {
+    out.assign(start, size);
+    return;
+  }
+  gchar* valid = g_utf8_make_valid(start, gssize(size));
+  out = valid;
+  g_free(valid);
+}
+
+// Every "*<NL>*" becomes CR LF, in place: the text only gets shorter.
+void unescape_in_place(std::string& text) {
+  size_t at = text.find(kMarker);
+  if (at == std::string::npos) return;
+  char* d = text.data();
+  size_t to = at, from = at;
+  for (; at != std::string::npos; at = text.find(kMarker, from)) {
+    std::memmove(d + to, d + from, at - from);
+    to += at - from;
+    d[to++] = '\r';
+    d[to++] = '\n';
+    from = at + kMarkerSize;
+  }
+  std::memmove(d + to, d + from, text.size() - from);
+  text.resize(to + text.size() - from);
+}
+
 // `plain`: no service window and no debug log take part, so the values are
 // read as they stand.
 template <class R>
@@ -437,11 +470,18 @@ void read_field(ProjectFile& file, const Field<R>& f, R& r, bool plain) {
       r.*f.number = plain ? read_file_number(file) : read_project_number_value(file, f.label);
       break;
     case Kind::Text:
-      r.*f.text = plain ? read_file_text(file) : read_project_string_value(file, f.label);
+      if (plain)
+        read_text_into(file, r.*f.text);
+      else
+        r.*f.text = read_project_string_value(file, f.label);
       break;
     case Kind::Code:
-      r.*f.text = plain ? unescape_code_newlines(read_file_text(file))
-                        : read_project_code_value(file, f.label);
+      if (plain) {
+        read_text_into(file, r.*f.text);
+        unescape_in_place(r.*f.text);
+      } else {
+        r.*f.text = read_project_code_value(file, f.label);
+      }
       break;
   }
 }
@@ -563,14 +603,8 @@ std::string escape_code_newlines(const std::string& code) {
 }
 
 std::string unescape_code_newlines(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  size_t from = 0;
-  for (size_t at; (at = text.find(kMarker, from)) != std::string::npos; from = at + kMarkerSize) {
-    out.append(text, from, at - from);
-    out += "\r\n";
-  }
-  out.append(text, from);
+  std::string out = text;
+  unescape_in_place(out);
   return out;
 }
 
@@ -585,16 +619,8 @@ int read_file_number(ProjectFile& file) {
 }
 
 std::string read_file_text(ProjectFile& file) {
-  auto [stop, next] = text_extent(file);
-  const char* start = reinterpret_cast<const char*>(file.data + file.pos);
-  size_t size = stop - file.pos;
-  file.pos = next;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(start);
-  if (is_ascii(bytes, bytes + size) || g_utf8_validate(start, gssize(size), nullptr))
-    return std::string(start, size);
-  gchar* valid = g_utf8_make_valid(start, gssize(size));
-  std::string text(valid);
-  g_free(valid);
+  std::string text;
+  read_text_into(file, text);
   return text;
 }
 
