@@ -244,17 +244,17 @@ bool is_ascii(const uint8_t* p, const uint8_t* end) {
   return (high & 0x8080808080808080ull) == 0;
 }
 
+// Where the value after a TEXT that ends at q starts.
+const uint8_t* past_text_end(const uint8_t* q, const uint8_t* end) {
+  if (q == end) return q;
+  return q + (*q == '\r' && q + 1 != end && q[1] == '\n' ? 2 : 1);
+}
+
 // Where the TEXT at file.pos ends (exclusive) and where the next value starts.
 std::pair<size_t, size_t> text_extent(const ProjectFile& file) {
   const uint8_t* end = file.data + file.size;
   const uint8_t* q = find_text_end(file.data + file.pos, end);
-  size_t stop = size_t(q - file.data);
-  size_t next = stop;
-  if (q != end) {
-    next = stop + 1;
-    if (*q == '\r' && q + 1 != end && q[1] == '\n') ++next;
-  }
-  return {stop, next};
+  return {size_t(q - file.data), size_t(past_text_end(q, end) - file.data)};
 }
 
 void skip_text(ProjectFile& file) { file.pos = text_extent(file).second; }
@@ -580,16 +580,25 @@ bool check_section(ProjectFile& file, int version, const Section<R>& s,
   int count = read_file_number(file);
   if (!count_fits(count, file.left(), min_record_bytes(s, version))) return false;
   if (part) part->count = count;
+  // Whether each value the version holds is a TEXT, so that the loop over
+  // the records asks nothing else of a value. It walks a pointer: each step
+  // waits for the one before, and every instruction in the chain counts.
+  std::vector<char> texts;
+  for (const Field<R>& f : s.fields)
+    if (version >= f.from) texts.push_back(f.kind != Kind::Number);
+  const uint8_t* const end = file.data + file.size;
+  const uint8_t* p = file.data + file.pos;
   for (int i = 0; i < count; ++i) {
-    if (part && i % ProjectFileIndex::kChunk == 0) part->chunk_starts.push_back(file.pos);
-    for (const Field<R>& f : s.fields) {
-      if (version < f.from) continue;
-      if (f.kind == Kind::Number)
-        read_file_number(file);
-      else
-        skip_text(file);
+    if (part && i % ProjectFileIndex::kChunk == 0) part->chunk_starts.push_back(size_t(p - file.data));
+    for (char text : texts) {
+      if (!text) {
+        p = end - p < 4 ? end : p + 4;
+        continue;
+      }
+      p = past_text_end(find_text_end(p, end), end);
     }
   }
+  file.pos = size_t(p - file.data);
   return true;
 }
 
