@@ -28,18 +28,22 @@ FileRead read_small_file(const std::string& path, size_t limit, std::string& byt
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) > limit) {
     result = S_ISREG(st.st_mode) ? FileRead::TooLarge : FileRead::Unreadable;
   } else {
-    bytes.reserve(size_t(st.st_size));
-    char buffer[65536];
+    // Read straight into the string; one byte of room more than fstat gave
+    // lets the read that meets the end need no more room.
+    bytes.resize(size_t(st.st_size) + 1);
+    size_t used = 0;
     for (;;) {
-      ssize_t n = read(fd, buffer, sizeof buffer);
+      if (used == bytes.size()) bytes.resize(used + 65536);  // the file grew meanwhile
+      ssize_t n = read(fd, bytes.data() + used, bytes.size() - used);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0 || bytes.size() + size_t(n) > limit) {
+      if (n < 0 || used + size_t(n) > limit) {
         result = FileRead::Unreadable;
         break;
       }
       if (n == 0) break;
-      bytes.append(buffer, size_t(n));
+      used += size_t(n);
     }
+    bytes.resize(used);
   }
   close(fd);
   if (result != FileRead::Read) bytes.clear();

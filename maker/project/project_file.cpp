@@ -244,17 +244,17 @@ bool is_ascii(const uint8_t* p, const uint8_t* end) {
   return (high & 0x8080808080808080ull) == 0;
 }
 
+// Where the value after a TEXT that ends at q starts.
+const uint8_t* past_text_end(const uint8_t* q, const uint8_t* end) {
+  if (q == end) return q;
+  return q + (*q == '\r' && q + 1 != end && q[1] == '\n' ? 2 : 1);
+}
+
 // Where the TEXT at file.pos ends (exclusive) and where the next value starts.
 std::pair<size_t, size_t> text_extent(const ProjectFile& file) {
   const uint8_t* end = file.data + file.size;
   const uint8_t* q = find_text_end(file.data + file.pos, end);
-  size_t stop = size_t(q - file.data);
-  size_t next = stop;
-  if (q != end) {
-    next = stop + 1;
-    if (*q == '\r' && q + 1 != end && q[1] == '\n') ++next;
-  }
-  return {stop, next};
+  return {size_t(q - file.data), size_t(past_text_end(q, end) - file.data)};
 }
 
 void skip_text(ProjectFile& file) { file.pos = text_extent(file).second; }
@@ -428,6 +428,39 @@ std::string service_text(const std::string& label, std::string value) {
 
 // ---- reading ----
 
+// `out` becomes the TEXT at file.pos, as read_file_text gives it.
+void read_text_into(ProjectFile& file, std::string& out) {
+  auto [stop, next] = text_extent(file);
+  const char* start = reinterpret_cast<const char*>(file.data + file.pos);
+  const size_t size = stop - file.pos;
+  file.pos = next;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(start);
+  if (is_ascii(bytes, bytes + size) || g_utf8_validate(start, gssize(size), nullptr)) {
+    out.assign(start, size);
+    return;
+  }
+  gchar* valid = g_utf8_make_valid(start, gssize(size));
+  out = valid;
+  g_free(valid);
+}
+
+// Every "*<NL>*" becomes CR LF, in place: the text only gets shorter.
+void unescape_in_place(std::string& text) {
+  size_t at = text.find(kMarker);
+  if (at == std::string::npos) return;
+  char* d = text.data();
+  size_t to = at, from = at;
+  for (; at != std::string::npos; at = text.find(kMarker, from)) {
+    std::memmove(d + to, d + from, at - from);
+    to += at - from;
+    d[to++] = '\r';
+    d[to++] = '\n';
+    from = at + kMarkerSize;
+  }
+  std::memmove(d + to, d + from, text.size() - from);
+  text.resize(to + text.size() - from);
+}
+
 // `plain`: no service window and no debug log take part, so the values are
 // read as they stand.
 template <class R>
@@ -437,11 +470,18 @@ void read_field(ProjectFile& file, const Field<R>& f, R& r, bool plain) {
       r.*f.number = plain ? read_file_number(file) : read_project_number_value(file, f.label);
       break;
     case Kind::Text:
-      r.*f.text = plain ? read_file_text(file) : read_project_string_value(file, f.label);
+      if (plain)
+        read_text_into(file, r.*f.text);
+      else
+        r.*f.text = read_project_string_value(file, f.label);
       break;
     case Kind::Code:
-      r.*f.text = plain ? unescape_code_newlines(read_file_text(file))
-                        : read_project_code_value(file, f.label);
+      if (plain) {
+        read_text_into(file, r.*f.text);
+        unescape_in_place(r.*f.text);
+      } else {
+        r.*f.text = read_project_code_value(file, f.label);
+      }
       break;
   }
 }
@@ -540,16 +580,25 @@ bool check_section(ProjectFile& file, int version, const Section<R>& s,
   int count = read_file_number(file);
   if (!count_fits(count, file.left(), min_record_bytes(s, version))) return false;
   if (part) part->count = count;
+  // Whether each value the version holds is a TEXT, so that the loop over
+  // the records asks nothing else of a value. It walks a pointer: each step
+  // waits for the one before, and every instruction in the chain counts.
+  std::vector<char> texts;
+  for (const Field<R>& f : s.fields)
+    if (version >= f.from) texts.push_back(f.kind != Kind::Number);
+  const uint8_t* const end = file.data + file.size;
+  const uint8_t* p = file.data + file.pos;
   for (int i = 0; i < count; ++i) {
-    if (part && i % ProjectFileIndex::kChunk == 0) part->chunk_starts.push_back(file.pos);
-    for (const Field<R>& f : s.fields) {
-      if (version < f.from) continue;
-      if (f.kind == Kind::Number)
-        read_file_number(file);
-      else
-        skip_text(file);
+    if (part && i % ProjectFileIndex::kChunk == 0) part->chunk_starts.push_back(size_t(p - file.data));
+    for (char text : texts) {
+      if (!text) {
+        p = end - p < 4 ? end : p + 4;
+        continue;
+      }
+      p = past_text_end(find_text_end(p, end), end);
     }
   }
+  file.pos = size_t(p - file.data);
   return true;
 }
 
@@ -563,14 +612,8 @@ std::string escape_code_newlines(const std::string& code) {
 }
 
 std::string unescape_code_newlines(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  size_t from = 0;
-  for (size_t at; (at = text.find(kMarker, from)) != std::string::npos; from = at + kMarkerSize) {
-    out.append(text, from, at - from);
-    out += "\r\n";
-  }
-  out.append(text, from);
+  std::string out = text;
+  unescape_in_place(out);
   return out;
 }
 
@@ -585,16 +628,8 @@ int read_file_number(ProjectFile& file) {
 }
 
 std::string read_file_text(ProjectFile& file) {
-  auto [stop, next] = text_extent(file);
-  const char* start = reinterpret_cast<const char*>(file.data + file.pos);
-  size_t size = stop - file.pos;
-  file.pos = next;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(start);
-  if (is_ascii(bytes, bytes + size) || g_utf8_validate(start, gssize(size), nullptr))
-    return std::string(start, size);
-  gchar* valid = g_utf8_make_valid(start, gssize(size));
-  std::string text(valid);
-  g_free(valid);
+  std::string text;
+  read_text_into(file, text);
   return text;
 }
 

@@ -1,4 +1,4 @@
-// Copying into names not taken yet.
+// Reading small files, and copying into names not taken yet.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,6 +54,17 @@ TEST(CopyFileNew, CopiesOnlyARegularFileIntoANameNotTaken) {
       EXPECT_FALSE(fs::exists(dir / c.to));
   }
   fs::remove_all(dir);
+}
+
+// Files of /proc state a size of 0 and then hold more: the read goes on
+// past the stated size, and still stops at the limit.
+TEST(ReadSmallFile, ReadsPastTheStatedSizeUpToTheLimit) {
+  std::string bytes;
+  ASSERT_EQ(tk::read_small_file("/proc/self/status", 1 << 20, bytes), tk::FileRead::Read);
+  EXPECT_EQ(bytes.rfind("Name:", 0), 0u);
+  EXPECT_EQ(bytes.back(), '\n');
+  EXPECT_EQ(tk::read_small_file("/proc/self/status", 8, bytes), tk::FileRead::Unreadable);
+  EXPECT_EQ(bytes, "");
 }
 
 }  // namespace
