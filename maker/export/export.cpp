@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -290,8 +289,8 @@ class GameJs {
         parts_.push_back({m, [&large, kind, k](std::string& out) { large.put_part(kind, out, k); }});
     texts_.resize(parts_.size());
     clean_.resize(parts_.size());
-    state_ = std::vector<std::atomic<int>>(parts_.size());
-    for (size_t p = 0; p < small; ++p) state_[p] = kMade;
+    made_.emplace(parts_.size(), [this](size_t p) { make_text(p); });
+    for (size_t p = 0; p < small; ++p) made_->set_made(p);
 
     bool as_planned = true;
     const size_t first_part = 2, last = first_part + parts_.size() - small;
@@ -303,7 +302,7 @@ class GameJs {
       else if (j == last)
         as_planned = sections_as_planned();
       else if (j >= first_part)
-        make(small + j - first_part);
+        made_->make(small + j - first_part);
     });
     if (!as_planned)
       write_file(path, [this](int fd) {
@@ -318,8 +317,6 @@ class GameJs {
     size_t section;
     std::function<void(std::string&)> make;
   };
-  enum : int { kWaiting, kMaking, kMade, kFailed };
-
   // Where the sections go, as long as none holds or helps to form a marker.
   static std::vector<std::string_view> planned_pieces() {
     std::array<std::vector<std::string_view>, 11> sections;
@@ -341,28 +338,6 @@ class GameJs {
     texts_[p].swap(text);
   }
 
-  // Makes part p unless a thread has begun it.
-  void make(size_t p) {
-    int waiting = kWaiting;
-    if (!state_[p].compare_exchange_strong(waiting, kMaking)) return;
-    try {
-      make_text(p);
-      state_[p] = kMade;
-    } catch (...) {
-      state_[p] = kFailed;
-      state_[p].notify_all();
-      throw;
-    }
-    state_[p].notify_all();
-  }
-
-  // Whether part p is made, making it or waiting for the thread making it.
-  bool made(size_t p) {
-    make(p);
-    state_[p].wait(kMaking);
-    return state_[p] == kMade;
-  }
-
   bool write_planned(int fd) {
     for (std::string_view piece : planned_) {
       const std::optional<size_t> section = stand_in_for(piece);
@@ -371,7 +346,7 @@ class GameJs {
         continue;
       }
       for (size_t p = 0; p < parts_.size(); ++p)
-        if (parts_[p].section == *section && (!made(p) || !write_piece(fd, texts_[p]))) return false;
+        if (parts_[p].section == *section && (!made_->made(p) || !write_piece(fd, texts_[p]))) return false;
     }
     return true;
   }
@@ -382,7 +357,7 @@ class GameJs {
     std::array<std::vector<std::string_view>, 11> sections;
     std::array<std::vector<char>, 11> clean;
     for (size_t p = 0; p < parts_.size(); ++p) {
-      if (!made(p)) return true;  // the file is cut anyway
+      if (!made_->made(p)) return true;  // the file is cut anyway
       sections[parts_[p].section].push_back(texts_[p]);
       clean[parts_[p].section].push_back(clean_[p]);
     }
@@ -401,7 +376,7 @@ class GameJs {
   std::vector<std::string>& texts_;
   std::vector<Part> parts_;
   std::vector<char> clean_;  // of each part: whether it lacks kMarkerStart
-  std::vector<std::atomic<int>> state_;
+  std::optional<PartsMadeOnce> made_;
   std::vector<std::string_view> planned_, replaced_;
 };
 

@@ -106,3 +106,34 @@ void run_jobs(size_t count, const std::function<void(size_t)>& job) {
   job(0);
   run_jobs_side_by_side(count - 1, [&](size_t i) { job(i + 1); });
 }
+
+namespace {
+
+enum : int { kWaiting, kMaking, kMade, kFailed };
+
+}  // namespace
+
+PartsMadeOnce::PartsMadeOnce(size_t count, std::function<void(size_t)> make)
+    : count_(count), make_(std::move(make)), state_(std::make_unique<std::atomic<int>[]>(count)) {}
+
+void PartsMadeOnce::make(size_t p) {
+  int waiting = kWaiting;
+  if (!state_[p].compare_exchange_strong(waiting, kMaking)) return;
+  try {
+    make_(p);
+    state_[p] = kMade;
+  } catch (...) {
+    state_[p] = kFailed;
+    state_[p].notify_all();
+    throw;
+  }
+  state_[p].notify_all();
+}
+
+void PartsMadeOnce::set_made(size_t p) { state_[p] = kMade; }
+
+bool PartsMadeOnce::made(size_t p) {
+  make(p);
+  state_[p].wait(kMaking);
+  return state_[p] == kMade;
+}

@@ -284,24 +284,17 @@ void escape_code(const std::string& code, Put&& put) {
 // ---- writing ----
 
 // The bytes of a project file as they are made: written through a pointer
-// into room made ahead, so that each value costs a copy and no more. With a
-// `drain`, the bytes made go to it in pieces of about kPiece, between values,
-// and the room is used again.
+// into room made ahead, so that each value costs a copy and no more.
 class Writer {
  public:
-  using Drain = std::function<bool(const uint8_t* data, size_t size)>;
-  static constexpr size_t kPiece = size_t(1) << 20;
-
-  // `room`, when given, is memory to write the pieces into, kept by the
-  // caller from one file to the next: fresh memory costs a page fault for
-  // each page it touches.
-  explicit Writer(size_t estimate, Drain drain = {}, std::vector<uint8_t> room = {})
-      : bytes_(std::move(room)), drain_(std::move(drain)) {
-    bytes_.resize(std::max(bytes_.size(), drain_ ? kPiece + 4096 : estimate));
+  // `room`, when given, is memory to write into, kept by the caller from one
+  // file to the next: fresh memory costs a page fault for each page it
+  // touches.
+  explicit Writer(size_t estimate, std::vector<uint8_t> room = {}) : bytes_(std::move(room)) {
+    bytes_.resize(std::max(bytes_.size(), estimate));
   }
 
   void number(int value) {
-    next_value();
     uint32_t v = uint32_t(value);
     uint8_t* p = room(4);
     p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16), p[3] = uint8_t(v >> 24);
@@ -309,7 +302,6 @@ class Writer {
   }
 
   void text(const std::string& text) {
-    next_value();
     const size_t n = text.size();
     const auto* from = reinterpret_cast<const uint8_t*>(text.data());
     uint8_t* p = room(n + 1);
@@ -325,33 +317,18 @@ class Writer {
   }
 
   void code(const std::string& code) {
-    next_value();
     size_t at = used_;
     escape_code(code, [this](const uint8_t* p, size_t n) { append(p, n); });
     end_text(at);
   }
 
+  // The bytes made; their memory's capacity is kept for the next use as room.
   std::vector<uint8_t> take() {
     bytes_.resize(used_);
     return std::move(bytes_);
   }
 
-  // Hands the last bytes to the drain; false when it refused any piece.
-  bool finish() {
-    drained_ = drained_ && drain_(bytes_.data(), used_);
-    used_ = 0;
-    return drained_;
-  }
-
-  // The memory written into, for the next file.
-  std::vector<uint8_t> take_room() && { return std::move(bytes_); }
-
  private:
-  void next_value() {
-    if (!drain_ || used_ < kPiece) return;
-    drained_ = drained_ && drain_(bytes_.data(), used_);
-    used_ = 0;
-  }
   uint8_t* room(size_t n) {
     if (bytes_.size() - used_ < n) bytes_.resize(std::max(bytes_.size() * 2, used_ + n));
     return bytes_.data() + used_;
@@ -372,8 +349,6 @@ class Writer {
 
   std::vector<uint8_t> bytes_;
   size_t used_ = 0;
-  Drain drain_;
-  bool drained_ = true;
 };
 
 template <class R>
@@ -660,54 +635,65 @@ void debug_log_line(const std::string& text) {
 
 namespace {
 
-// Room at once for records of usual sizes, so that the bytes move seldom.
-size_t estimated_file_bytes() {
-  size_t estimate = 4096;
-  for_each_section([&](const auto& s) {
-    size_t record = 0;
-    for (const auto& f : s.fields) record += f.kind == Kind::Number ? 4 : 16;
-    estimate += size_t(s.list.count()) * record;
-    return true;
-  });
-  for (const Script& s : g_scripts) estimate += s.code.size() + s.code.size() / 8;
-  return estimate;
-}
+// Records a piece of the file holds at most.
+constexpr int kPieceRecords = 2048;
 
-void write_values(Writer& out) {
-  const GameSettings& g = g_game_settings[0];
-  out.number(g_file_version);
-  out.number(g_project_uid);
-  out.code(g.global_functions);
-  out.code(g.global_variables);
-  out.text(g.title);
-  out.number(g.advanced_mode);
-  out.code(g.comments);
+// The file in pieces that can be made side by side, in file order: the
+// values before the lists, then each list's count and records a piece of
+// records at a time.
+std::vector<std::function<void(Writer&)>> file_pieces() {
+  std::vector<std::function<void(Writer&)>> pieces = {[](Writer& out) {
+    const GameSettings& g = g_game_settings[0];
+    out.number(g_file_version);
+    out.number(g_project_uid);
+    out.code(g.global_functions);
+    out.code(g.global_variables);
+    out.text(g.title);
+    out.number(g.advanced_mode);
+    out.code(g.comments);
+  }};
   for_each_section([&](const auto& s) {
-    out.number(s.list.count());
-    for (const auto& r : s.list)
-      for (const auto& f : s.fields) put_field(out, f, r);
+    const int count = s.list.count();
+    for (int first = 0; first == 0 || first < count; first += kPieceRecords)
+      pieces.push_back([s, first, end = std::min(count, first + kPieceRecords)](Writer& out) {
+        if (first == 0) out.number(s.list.count());
+        for (int i = first; i < end; ++i)
+          for (const auto& f : s.fields) put_field(out, f, s.list[i]);
+      });
     return true;
   });
+  return pieces;
 }
 
 }  // namespace
 
 std::vector<uint8_t> project_file_bytes() {
-  Writer out(estimated_file_bytes());
-  write_values(out);
+  Writer out(0);
+  for (const auto& piece : file_pieces()) piece(out);
   return out.take();
 }
 
 bool write_project_file(const std::string& path, bool flush) {
-  static thread_local std::vector<uint8_t> room;
-  return tk::replace_file_with(path, flush, [](int fd) {
-    Writer out(0, [fd](const uint8_t* data, size_t size) { return tk::write_all(fd, data, size); },
-               std::move(room));
-    write_values(out);
-    const bool written = out.finish();
-    room = std::move(out).take_room();
-    return written;
+  // The pieces are made on every core while this thread writes them in
+  // order, each into memory kept from one save to the next.
+  static std::vector<std::vector<uint8_t>> kept;
+  const std::vector<std::function<void(Writer&)>> pieces = file_pieces();
+  kept.resize(pieces.size());
+  PartsMadeOnce parts(pieces.size(), [&](size_t p) {
+    Writer out(0, std::move(kept[p]));
+    pieces[p](out);
+    kept[p] = out.take();
   });
+  bool written = false;
+  run_jobs_side_by_side(1 + pieces.size(), [&](size_t j) {
+    if (j > 0) return parts.make(j - 1);
+    written = tk::replace_file_with(path, flush, [&](int fd) {
+      for (size_t p = 0; p < pieces.size(); ++p)
+        if (!parts.made(p) || !tk::write_all(fd, kept[p].data(), kept[p].size())) return false;
+      return true;
+    });
+  });
+  return written;
 }
 
 bool project_file_intact(const uint8_t* data, size_t size, ProjectFileIndex* index) {

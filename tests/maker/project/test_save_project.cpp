@@ -44,6 +44,37 @@ class SaveProject : public WorkingDirTest {
   }
 };
 
+// Lists of thousands of records are made in pieces on several cores and
+// written in order: the file still reads back record for record.
+TEST_F(SaveProject, LargeListsWrittenInPiecesReadBackEqual) {
+  g_game_settings[0].global_functions = "function f() {\r\n}";
+  for (int i = 0; i < 5000; ++i) {
+    Tile t;
+    t.name = "tile_" + std::to_string(i);
+    t.scene_name = "room";
+    t.x = i;
+    g_tiles.append(t);
+    Script s{"scr_" + std::to_string(i), "obj", "Step", "", "a(" + std::to_string(i) + ");\r\nb();"};
+    g_scripts.append(s);
+  }
+  ASSERT_TRUE(write_project_file("Projects/big.qgp", false));
+  const std::string text = read("Projects/big.qgp");
+  EXPECT_EQ(text, bytes_text(project_file_bytes()));
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
+  ASSERT_TRUE(project_file_intact(bytes.data(), bytes.size()));
+  clear_resource_lists();
+  ProjectFile file(bytes);
+  read_project_records(file);
+  EXPECT_EQ(file.left(), 0u);
+  EXPECT_EQ(g_game_settings[0].global_functions, "function f() {\r\n}");
+  ASSERT_EQ(g_tiles.count(), 5000);
+  ASSERT_EQ(g_scripts.count(), 5000);
+  for (int i = 0; i < 5000; ++i) {
+    EXPECT_EQ(std::tie(g_tiles[i].name, g_tiles[i].x), std::make_tuple("tile_" + std::to_string(i), i));
+    EXPECT_EQ(g_scripts[i].code, "a(" + std::to_string(i) + ");\r\nb();");
+  }
+}
+
 TEST_F(SaveProject, WritesFileFramePicturesAndCopies) {
   g_sprites.append({"hero", -1, "Box"});
   g_sprites.append({"enemy", -1, "Box"});
