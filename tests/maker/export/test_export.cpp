@@ -147,6 +147,16 @@ TEST(ReplaceSectionMarkers, FindsAMarkerAnywhereInALargeSection) {
     }
 }
 
+// The template filled marker by marker with every section of the project.
+std::string filled_template(const std::string& engine) {
+  const std::array<std::string, 11> sections = {
+      gen_version_js(),          gen_extensions_js(), gen_global_variables_js(),
+      gen_global_functions_js(), gen_sprites_js(),    gen_sounds_js(),
+      gen_musics_js(),           gen_backgrounds_js(), gen_fonts_js(),
+      gen_objects_js(),          gen_scenes_js()};
+  return replace_section_markers(engine, sections);
+}
+
 class Export : public WorkingDirTest {
  protected:
   void SetUp() override {
@@ -221,12 +231,7 @@ TEST_F(Export, LargeGameIsTheTemplateFilledWithEverySection) {
   }
   g_game_settings[0].global_variables = "var lives = 3;";
   export_game();
-  const std::array<std::string, 11> sections = {
-      gen_version_js(),     gen_extensions_js(),  gen_global_variables_js(),
-      gen_global_functions_js(), gen_sprites_js(), gen_sounds_js(),
-      gen_musics_js(),      gen_backgrounds_js(), gen_fonts_js(),
-      gen_objects_js(),     gen_scenes_js()};
-  EXPECT_TRUE(read("Projects/game/game.js") == replace_section_markers(g_engine_template, sections));
+  EXPECT_TRUE(read("Projects/game/game.js") == filled_template(g_engine_template));
   EXPECT_GT(fs::file_size("Projects/game/game.js"), 30000u * 10);
 }
 
@@ -273,12 +278,7 @@ TEST_F(Export, SectionsThatHoldOrFormMarkersGiveTheMarkerByMarkerResult) {
       g_scenes.append(scene);
     }
     export_game();
-    const std::array<std::string, 11> sections = {
-        gen_version_js(),          gen_extensions_js(), gen_global_variables_js(),
-        gen_global_functions_js(), gen_sprites_js(),    gen_sounds_js(),
-        gen_musics_js(),           gen_backgrounds_js(), gen_fonts_js(),
-        gen_objects_js(),          gen_scenes_js()};
-    EXPECT_TRUE(read("Projects/game/game.js") == replace_section_markers(c.engine, sections)) << c.what;
+    EXPECT_TRUE(read("Projects/game/game.js") == filled_template(c.engine)) << c.what;
   }
 }
 
