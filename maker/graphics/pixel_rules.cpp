@@ -1,5 +1,6 @@
 #include "maker/graphics/pixel_rules.h"
 
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <cstring>
 
 #include "imaging/draw.h"
+#include "maker/project/jobs.h"
 
 namespace effects {
 
@@ -166,54 +168,71 @@ imaging::Image map_axes(const Channels& c, const AxisMap& m) {
     std::memcpy(&v, bytes, 4);
     return v;
   };
+  // Bands of result rows, side by side on every core for a large picture.
+  const int bands = std::clamp(c.w / kBlock * (c.h / kBlock) / 32, 1, c.h / kBlock + 1);
+  auto each_band = [&](auto&& rows) {
+    auto band = [&](size_t k) {
+      const int from = int(size_t(c.h) * k / size_t(bands)) / kBlock * kBlock;
+      const int to = k + 1 == size_t(bands) ? c.h : int(size_t(c.h) * (k + 1) / size_t(bands)) / kBlock * kBlock;
+      rows(from, to);
+    };
+    if (bands == 1)
+      band(0);
+    else
+      run_jobs_side_by_side(size_t(bands), band);
+  };
   if (m.xx != 0) {
     const ptrdiff_t step = ptrdiff_t(m.yx) * c.w + m.xx;
-    for (int y = 0; y < c.h; ++y) {
-      const int sx = m.ox + m.xy * y, sy = m.oy + m.yy * y;
-      int lo = 0, hi = c.w;
-      keep_inside(sx, m.xx, c.w, lo, hi);
-      keep_inside(sy, m.yx, c.h, lo, hi);
-      if (lo >= hi) continue;
-      const ptrdiff_t s = ptrdiff_t(sy + m.yx * lo) * c.w + sx + m.xx * lo;
-      uint8_t* d = out.pixels.data() + (size_t(y) * size_t(c.w) + size_t(lo)) * 4;
-      // Backwards along the result row, so that a mirrored row is read
-      // forwards: reading a row backwards while writing the same row of the
-      // result forwards stalls on addresses that look alike.
-      for (int i = hi - lo - 1; i >= 0; --i) {
-        const uint32_t v = packed(s + step * i);
-        std::memcpy(d + size_t(i) * 4, &v, 4);
+    each_band([&](int from, int to) {
+      for (int y = from; y < to; ++y) {
+        const int sx = m.ox + m.xy * y, sy = m.oy + m.yy * y;
+        int lo = 0, hi = c.w;
+        keep_inside(sx, m.xx, c.w, lo, hi);
+        keep_inside(sy, m.yx, c.h, lo, hi);
+        if (lo >= hi) continue;
+        const ptrdiff_t s = ptrdiff_t(sy + m.yx * lo) * c.w + sx + m.xx * lo;
+        uint8_t* d = out.pixels.data() + (size_t(y) * size_t(c.w) + size_t(lo)) * 4;
+        // Backwards along the result row, so that a mirrored row is read
+        // forwards: reading a row backwards while writing the same row of the
+        // result forwards stalls on addresses that look alike.
+        for (int i = hi - lo - 1; i >= 0; --i) {
+          const uint32_t v = packed(s + step * i);
+          std::memcpy(d + size_t(i) * 4, &v, 4);
+        }
       }
-    }
+    });
     return out;
   }
-  std::vector<uint32_t> tile(kBlock * kBlock);  // result (x, y) at (x - bx) * kBlock + y - by
   const int step = m.xy;  // 1 or -1: a result column runs along a source row
-  for (int by = 0; by < c.h; by += kBlock)
-    for (int bx = 0; bx < c.w; bx += kBlock) {
-      const int bw = std::min(kBlock, c.w - bx), bh = std::min(kBlock, c.h - by);
-      for (int i = 0; i < bw; ++i) {
-        // Source rows in rising order, which the memory prefetch follows best.
-        const int x = m.yx < 0 ? bx + bw - 1 - i : bx + i;
-        const int sx = m.ox + m.xx * x, sy = m.oy + m.yx * x;
-        int lo = by, hi = by + bh;
-        keep_inside(sx, m.xy, c.w, lo, hi);
-        keep_inside(sy, m.yy, c.h, lo, hi);
-        if (lo >= hi) lo = hi = by + bh;
-        uint32_t* column = &tile[size_t(x - bx) * kBlock];
-        std::fill(column, column + (lo - by), 0u);
-        std::fill(column + (hi - by), column + bh, 0u);
-        // Each source row forwards too, whichever way the column runs.
-        const ptrdiff_t s = ptrdiff_t(sy + m.yy * lo) * c.w + sx + m.xy * lo;
-        if (step > 0)
-          for (int j = 0; j < hi - lo; ++j) column[lo - by + j] = packed(s + j);
-        else
-          for (int j = hi - lo - 1; j >= 0; --j) column[lo - by + j] = packed(s - j);
+  each_band([&](int from, int to) {
+    std::vector<uint32_t> tile(kBlock * kBlock);  // result (x, y) at (x - bx) * kBlock + y - by
+    for (int by = from; by < to; by += kBlock)
+      for (int bx = 0; bx < c.w; bx += kBlock) {
+        const int bw = std::min(kBlock, c.w - bx), bh = std::min(kBlock, c.h - by);
+        for (int i = 0; i < bw; ++i) {
+          // Source rows in rising order, which the memory prefetch follows best.
+          const int x = m.yx < 0 ? bx + bw - 1 - i : bx + i;
+          const int sx = m.ox + m.xx * x, sy = m.oy + m.yx * x;
+          int lo = by, hi = by + bh;
+          keep_inside(sx, m.xy, c.w, lo, hi);
+          keep_inside(sy, m.yy, c.h, lo, hi);
+          if (lo >= hi) lo = hi = by + bh;
+          uint32_t* column = &tile[size_t(x - bx) * kBlock];
+          std::fill(column, column + (lo - by), 0u);
+          std::fill(column + (hi - by), column + bh, 0u);
+          // Each source row forwards too, whichever way the column runs.
+          const ptrdiff_t s = ptrdiff_t(sy + m.yy * lo) * c.w + sx + m.xy * lo;
+          if (step > 0)
+            for (int j = 0; j < hi - lo; ++j) column[lo - by + j] = packed(s + j);
+          else
+            for (int j = hi - lo - 1; j >= 0; --j) column[lo - by + j] = packed(s - j);
+        }
+        for (int y = 0; y < bh; ++y) {
+          uint8_t* d = out.pixels.data() + (size_t(by + y) * size_t(c.w) + size_t(bx)) * 4;
+          for (int x = 0; x < bw; ++x, d += 4) std::memcpy(d, &tile[size_t(x) * kBlock + size_t(y)], 4);
+        }
       }
-      for (int y = 0; y < bh; ++y) {
-        uint8_t* d = out.pixels.data() + (size_t(by + y) * size_t(c.w) + size_t(bx)) * 4;
-        for (int x = 0; x < bw; ++x, d += 4) std::memcpy(d, &tile[size_t(x) * kBlock + size_t(y)], 4);
-      }
-    }
+  });
   return out;
 }
 

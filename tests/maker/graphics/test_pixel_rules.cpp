@@ -234,7 +234,9 @@ TEST(PixelRules, RotateOfAFrameThatIsNotSquareCutsTheCorners) {
 // and one-pixel sides and on sides past one block of the walk, with pixels of
 // alpha 0 (and colour left in them) among the others.
 TEST(PixelRules, QuarterTurnsAndMirrorsMatchThePlainRule) {
-  const std::pair<int, int> sizes[] = {{1, 1}, {1, 6}, {7, 1}, {5, 3}, {4, 7}, {6, 6}, {65, 130}, {131, 67}};
+  // The large ones are made in bands of rows side by side.
+  const std::pair<int, int> sizes[] = {{1, 1},     {1, 6},     {7, 1},   {5, 3},    {4, 7},
+                                       {6, 6},     {65, 130},  {131, 67}, {1000, 701}, {3000, 130}};
   for (auto [w, h] : sizes) {
     imaging::Image source = picture(w, h, [](int x, int y) {
       return rgba(x * 5 & 255, y * 3 & 255, (x + y) & 255, (x * 7 + y) % 5 == 0 ? 0 : 100 + (x + y) % 100);
