@@ -258,8 +258,8 @@ class GameJs {
   explicit GameJs(std::vector<std::string>& texts) : texts_(texts) {}
 
   void write(const fs::path& path) {
-    for (auto [m, append] : kSmallSections)
-      parts_.push_back({m, [append](std::string& out) {
+    for (const auto& [m, generator] : kSmallSections)
+      parts_.push_back({m, [append = generator](std::string& out) {
                           out.clear();
                           append(out);
                         }});
@@ -284,9 +284,9 @@ class GameJs {
         }};
     for (size_t p = 0; p < small; ++p) beside.push_back([this, p] { make_text(p); });
     const LargeSections large(beside);
-    for (auto [m, kind] : kLargeSections)
-      for (size_t k = 0; k < large.parts(kind); ++k)
-        parts_.push_back({m, [&large, kind, k](std::string& out) { large.put_part(kind, out, k); }});
+    for (const auto& [m, section] : kLargeSections)
+      for (size_t k = 0; k < large.parts(section); ++k)
+        parts_.push_back({m, [&large, kind = section, k](std::string& out) { large.put_part(kind, out, k); }});
     texts_.resize(parts_.size());
     clean_.resize(parts_.size());
     made_.emplace(parts_.size(), [this](size_t p) { make_text(p); });
