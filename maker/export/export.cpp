@@ -246,11 +246,9 @@ std::optional<size_t> stand_in_for(std::string_view piece) {
 // game.js, made and written side by side. Where the sections go is worked
 // out from stand-ins, which stand where the sections will as long as no
 // section holds or helps to form a marker. The pieces are then written in
-// order, each part of a section once it is made, or made by the writer when
-// no other thread has begun it, so that the writer never waits for a thread
-// the machine has not run. Meanwhile the sections are put in the stand-ins'
-// places by the real replacement; in the rare game where that gives other
-// bytes, the file is written again from it.
+// order while the parts of the sections are made. Meanwhile the sections are
+// put in the stand-ins' places by the real replacement; in the rare game
+// where that gives other bytes, the file is written again from it.
 class GameJs {
  public:
   // `texts` keeps the parts' memory from one export to the next, so that

@@ -26,8 +26,8 @@ namespace {
 using js::kNewLine;
 using js::put;
 
-// The objects and the scenes each go out in at most this many parts, each a
-// job of its own.
+// Each large section goes out in at most this many parts, each a job of its
+// own.
 constexpr size_t kMaxParts = 16;
 // Slices of the tile and object lists grouped side by side.
 constexpr size_t kMaxSlices = 4;

@@ -114,7 +114,7 @@ enum : int { kWaiting, kMaking, kMade, kFailed };
 }  // namespace
 
 PartsMadeOnce::PartsMadeOnce(size_t count, std::function<void(size_t)> make)
-    : count_(count), make_(std::move(make)), state_(std::make_unique<std::atomic<int>[]>(count)) {}
+    : make_(std::move(make)), state_(std::make_unique<std::atomic<int>[]>(count)) {}
 
 void PartsMadeOnce::make(size_t p) {
   int waiting = kWaiting;

@@ -26,7 +26,6 @@ void run_jobs(size_t count, const std::function<void(size_t)>& job);
 class PartsMadeOnce {
  public:
   PartsMadeOnce(size_t count, std::function<void(size_t)> make);
-  size_t count() const { return count_; }
   // Makes part p unless a thread has begun it. An exception of `make` marks
   // the part failed and is thrown again.
   void make(size_t p);
@@ -37,7 +36,6 @@ class PartsMadeOnce {
   bool made(size_t p);
 
  private:
-  size_t count_;
   std::function<void(size_t)> make_;
   std::unique_ptr<std::atomic<int>[]> state_;
 };
