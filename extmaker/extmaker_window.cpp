@@ -97,7 +97,10 @@ bool handle_extmaker_event(const tk::Event& e) {
     case kItemNew:
       if (tk::yes_no("Confirm", "Create a new extension?") == 1) clear_extension();
       break;
-    case kItemOpen: open_extension_package(); break;
+    case kItemOpen:
+      // Opening replaces the fields, as New clears them.
+      if (tk::yes_no("Confirm", "Open another extension?") == 1) open_extension_package();
+      break;
     case kItemSave: save_extension(); break;
     case kItemSaveAs: save_extension_as(); break;
   }

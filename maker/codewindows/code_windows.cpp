@@ -4,6 +4,7 @@
 #include "imaging/image.h"
 #include "maker/codewindows/javascript_setup.h"
 #include "maker/common/window_numbers.h"
+#include "maker/project/confirm.h"
 #include "maker/project/records.h"
 #include "maker/project/state.h"
 #include "toolkit/toolkit.h"
@@ -103,6 +104,13 @@ std::string take_editor_text() {
   return code;
 }
 
+// The close box drops the edits, so typed code goes only when the user says
+// so; unchanged code closes at once.
+bool close_box_may_close(const std::string& opened_with) {
+  return editor_get_text(kCodeEditorWidget) == opened_with ||
+         confirm_yes_no("Confirm", "Discard the changes?") == 1;
+}
+
 void store_window_place(int window) {
   pref_code_window_x = tk::window_x(window);
   pref_code_window_y = tk::window_y(window);
@@ -120,6 +128,7 @@ void edit_game_code(const std::string& title, std::string GameSettings::*code) {
   int heading = tk::label(tk::kAny, 10, 15, 200, 25, title);
   tk::set_font(heading, kBoldFont);
   open_editor(10, 45, 780, 540, w.window, g_game_settings[0].*code);
+  const std::string opened_with = editor_get_text(kCodeEditorWidget);
   finish_resizable_window(w, w.window);
 
   for (bool done = false; !done;) {
@@ -127,7 +136,7 @@ void edit_game_code(const std::string& title, std::string GameSettings::*code) {
     if (is_help_timer(ev, w.window)) {
       show_keyword_help(w, false);
     } else if (ev.type == tk::kEventCloseWindow && ev.window == w.window) {
-      done = true;
+      done = close_box_may_close(opened_with);
     } else if (is_size_change(ev, w.window)) {
       layout_code_editor_window(w.window, kCodeEditorWidget, w.ok, w.cancel, w.help1, w.help2);
     } else if (ev.type == tk::kEventWidget && ev.object == w.cancel) {
@@ -203,6 +212,7 @@ void open_event_code_editor(int script_index) {
     with_field = tk::input(tk::kAny, -2400, 10, 200, 25, script.parameter);
   }
   open_editor(10, 45, 780, 510, w.window, script.code);
+  const std::string opened_with = editor_get_text(kCodeEditorWidget);
   finish_resizable_window(w, kDialogWindow);
 
   for (bool done = false; !done;) {
@@ -210,7 +220,7 @@ void open_event_code_editor(int script_index) {
     if (is_help_timer(ev, kDialogWindow)) {
       show_keyword_help(w, true);
     } else if (ev.type == tk::kEventCloseWindow && ev.window == w.window) {
-      done = true;
+      done = close_box_may_close(opened_with);
     } else if (is_size_change(ev, w.window)) {
       layout_code_editor_window(w.window, kCodeEditorWidget, w.ok, w.cancel, w.help1, w.help2);
     } else if (ev.type == tk::kEventWidget && ev.object == event_combo &&

@@ -1,7 +1,7 @@
-// Deletes remove records by name and keep the names that refer to them
-// consistent. A cascade collects every name first and then removes all of
-// them in one order-keeping pass per list, which gives the same lists as
-// deleting the names one after another, in linear time.
+// Deletes remove records by name and renames rewrite them, and both keep the
+// names that refer to them consistent. A delete cascade collects every name
+// first and then removes all of them in one order-keeping pass per list, which
+// gives the same lists as deleting the names one after another, in linear time.
 #include <unordered_map>
 #include <unordered_set>
 
@@ -139,6 +139,23 @@ int delete_layer(const std::string& name) {
 int delete_tile(const std::string& name) {
   remove_tiles({name});
   return 0;
+}
+
+void rename_object_references(const std::string& old_name, const std::string& new_name) {
+  // An empty name is what every "none" holds (no parent, no object to
+  // follow, the template of a definition): it refers to no object.
+  if (old_name.empty()) return;
+  for (Script& s : g_scripts)
+    if (s.owner_object == old_name) s.owner_object = new_name;
+  for (GameObject& o : g_objects)
+    if (o.template_name == old_name) o.template_name = new_name;
+  for (GameObject& o : g_objects)
+    if (o.parent_name == old_name) o.parent_name = new_name;
+  for (Script& s : g_scripts)
+    if (s.parameter == old_name) s.parameter = new_name;
+  // A scene left following the old name would follow nothing in the game.
+  for (Scene& s : g_scenes)
+    if (s.follow_object == old_name) s.follow_object = new_name;
 }
 
 int duplicate_object(const std::string& name) {

@@ -63,6 +63,11 @@ int delete_object(const std::string& name);
 int delete_scene(const std::string& name);
 int delete_layer(const std::string& name);
 int delete_tile(const std::string& name);
+// Points every reference to the object old_name at new_name: the owner of
+// its scripts, the template of its placed instances, the parent of its
+// children, the other object of collision scripts and the object scenes
+// follow. The object's own record is left to the caller.
+void rename_object_references(const std::string& old_name, const std::string& new_name);
 // Appends a copy of the object definition and of its scripts, named
 // name + "_dup" (again "_dup" while that name is taken).
 int duplicate_object(const std::string& name);

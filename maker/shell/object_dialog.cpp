@@ -228,16 +228,9 @@ class ObjectDialog {
 
     const std::string old = stored_name();
     const int depth = parse_typed_integer(tk::text(depth_input_));
-    for (Script& s : g_scripts)
-      if (s.owner_object == old) s.owner_object = typed;
-    for (GameObject& o : g_objects)
-      if (o.template_name == old) o.template_name = typed;
-    for (GameObject& o : g_objects)
-      if (o.parent_name == old) o.parent_name = typed;
+    rename_object_references(old, typed);
     for (GameObject& o : g_objects)
       if (o.template_name == typed) o.depth = depth;
-    for (Script& s : g_scripts)
-      if (s.parameter == old) s.parameter = typed;
 
     GameObject& me = g_objects[index_];
     me.name = typed;

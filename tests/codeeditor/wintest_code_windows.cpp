@@ -23,6 +23,7 @@ class CodeWindowTest : public testing::Test {
     tk::set_idle_timer_budget(1000);
   }
   void TearDown() override {
+    EXPECT_EQ(ask_.unanswered(), 0) << "answers left over";
     tk::set_test_mode(false);
     tk::set_failure_handler(nullptr);
     tk::close_all_windows();
@@ -57,6 +58,8 @@ class CodeWindowTest : public testing::Test {
     return labels.size() == 2 ? std::pair{labels[0], labels[1]} : std::pair{-1, -1};
   }
   static void tick_help_timer() { tk::post_event(tk::kEventTimer, kDialog, kHelpLineTimer); }
+
+  tk::test::ScriptedRequesters ask_;
 };
 
 TEST_F(CodeWindowTest, GlobalVariablesCancelAndCloseBoxStoreNothing) {
@@ -66,10 +69,12 @@ TEST_F(CodeWindowTest, GlobalVariablesCancelAndCloseBoxStoreNothing) {
       EXPECT_EQ(tk::window_title(kDialog), "Global variables");
       EXPECT_EQ(editor_get_text(kCodeEditorWidget), "var a = 1;\r\n");
       type_into_editor("var b = 2;\n");
-      if (use_close_box)
+      if (use_close_box) {
+        ask_.answer_yes_no(1);
         tk::test::request_close(kDialog);
-      else
+      } else {
         click("Cancel");
+      }
     });
     edit_global_variables();
     EXPECT_EQ(g_game_settings[0].global_variables, "var a = 1;\r\n");
@@ -258,6 +263,79 @@ TEST_F(EventCodeWindowTest, KeysTypedAtOnceGoIntoTheEditor) {
     EXPECT_EQ(c.code().substr(0, 4), "var ");
   }
   EXPECT_EQ(g_scripts[script].parameter, "");
+}
+
+// The close box of a window whose code was typed in asks first; No goes back
+// to the typed code, Yes drops it. Unchanged code closes without a question.
+TEST_F(EventCodeWindowTest, CloseBoxAsksBeforeDroppingTypedCode) {
+  struct Case {
+    const char* window;
+    std::function<void()> open;
+    std::function<std::string()> stored;
+  } cases[] = {
+      {"Global variables", [] { edit_global_variables(); },
+       [] { return g_game_settings[0].global_variables; }},
+      {"Custom functions", [] { edit_custom_functions(); },
+       [] { return g_game_settings[0].global_functions; }},
+      {"event code", [this] { open_event_code_editor(script); },
+       [this] { return g_scripts[script].code; }},
+  };
+  const std::string kCode = "x = 1;\r\n";
+  g_game_settings[0].global_variables = g_game_settings[0].global_functions = kCode;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    int window = -1;
+
+    // No, then Yes.
+    ask_.asked.clear();
+    tk::test::when_idle([&] {
+      window = code_window();
+      type_into_editor("lost();");
+      ask_.answer_yes_no(0);
+      tk::test::request_close(window);
+    });
+    tk::test::when_idle([&] {
+      ASSERT_EQ(ask_.asked.size(), 1u);
+      EXPECT_EQ(ask_.asked[0].what, tk::test::Asked::YesNo);
+      EXPECT_EQ(ask_.asked[0].title, "Confirm");
+      EXPECT_EQ(ask_.asked[0].text, "Discard the changes?");
+      EXPECT_TRUE(tk::window_exists(window));
+      EXPECT_EQ(editor_get_text(kCodeEditorWidget), kCode + "lost();");
+      ask_.answer_yes_no(1);
+      tk::test::request_close(window);
+    });
+    c.open();
+    EXPECT_EQ(ask_.asked.size(), 2u);
+    EXPECT_FALSE(tk::window_exists(window));
+    EXPECT_EQ(c.stored(), kCode);
+
+    // No, then OK keeps what was typed.
+    tk::test::when_idle([&] {
+      type_into_editor("kept();");
+      ask_.answer_yes_no(0);
+      tk::test::request_close(code_window());
+    });
+    tk::test::when_idle([&] { click("OK"); });
+    c.open();
+    EXPECT_EQ(c.stored(), kCode + "kept();");
+
+    // Typed and undone, or never touched: no question.
+    ask_.asked.clear();
+    for (bool type_and_undo : {true, false}) {
+      tk::test::when_idle([&] {
+        window = code_window();
+        if (type_and_undo) {
+          type_into_editor("undone();");
+          editor_send(kCodeEditorWidget, SCI_UNDO);
+        }
+        tk::test::request_close(window);
+      });
+      c.open();
+      EXPECT_FALSE(tk::window_exists(window));
+    }
+    EXPECT_TRUE(ask_.asked.empty());
+    EXPECT_EQ(c.stored(), kCode + "kept();");
+  }
 }
 
 TEST_F(EventCodeWindowTest, ChoosingAnotherEventHidesTheWithField) {

@@ -280,14 +280,15 @@ TEST_F(Extmaker, OpenFillsTheFieldsAndSaveWritesIntoTheExtensionsFolder) {
   spill("elsewhere/stars.qex", "intro\n" + extension_package_bytes(
                                    {"Stars", "Ann", "Twinkling\nstars", "", "a();\n\nb();"}));
   codeeditor::editor_set_text(kCodeEditor, "old code", 1);
+  ask_->answer_yes_no(1);
   ask_->answer_file("elsewhere/stars.qex");
   command(kItemOpen);
-  const tk::test::Question& q = ask_->asked.at(0);
+  const tk::test::Question& q = ask_->asked.at(1);
   EXPECT_EQ(q.what, Asked::OpenFile);
   EXPECT_EQ(q.title, "Select a Quillop Game Maker Extension...");
   EXPECT_EQ(q.default_path, "");
   EXPECT_EQ(q.patterns, "Quillop Extensions (*.qex)|*.qex");
-  EXPECT_EQ(ask_->asked.size(), 1u);
+  EXPECT_EQ(ask_->asked.size(), 2u);
 
   EXPECT_EQ(g_package_name, "stars");
   EXPECT_EQ(window_fields(),
@@ -303,12 +304,33 @@ TEST_F(Extmaker, OpenFillsTheFieldsAndSaveWritesIntoTheExtensionsFolder) {
   EXPECT_EQ(ask_->messages().back(), "Extension: stars successfully saved.");
 }
 
-TEST_F(Extmaker, OpenCancelledChangesNothing) {
+// Open asks first, as New does: No, or no file chosen, keeps what was typed.
+TEST_F(Extmaker, OpenAsksFirstAndNoOrCancelChangesNothing) {
   g_package_name = "stars";
   show_fields(kStars, 0);
+  ask_->answer_yes_no(0);
+  command(kItemOpen);
+  ASSERT_EQ(ask_->asked.size(), 1u);
+  EXPECT_EQ(last_asked().what, Asked::YesNo);
+  EXPECT_EQ(last_asked().title, "Confirm");
+  EXPECT_EQ(last_asked().text, "Open another extension?");
+  EXPECT_EQ(g_package_name, "stars");
+  EXPECT_EQ(window_fields(), kStars);
+
+  ask_->answer_yes_no(1);
   ask_->answer_file("");
   command(kItemOpen);
+  EXPECT_EQ(ask_->asked.size(), 3u);
   EXPECT_EQ(g_package_name, "stars");
+  EXPECT_EQ(window_fields(), kStars);
+
+  // Ctrl+O asks the same, even while the code editor has the focus.
+  tk::test::focus(kCodeEditor);
+  tk::test::press_key(kExtmakerWindow, 'O', tk::kControl);
+  ask_->answer_yes_no(0);
+  for (const tk::Event& e : tk::test::take_events()) handle_extmaker_event(e);
+  EXPECT_EQ(ask_->asked.size(), 4u);
+  EXPECT_EQ(last_asked().text, "Open another extension?");
   EXPECT_EQ(window_fields(), kStars);
 }
 
@@ -338,11 +360,12 @@ TEST_F(Extmaker, OpeningDamagedFilesGivesAClearResult) {
     show_fields(kStars, 0);
     g_package_name = "before";
     size_t asked = ask_->asked.size();
+    ask_->answer_yes_no(1);
     ask_->answer_file(c.path);
     command(kItemOpen);
     EXPECT_EQ(g_package_name, c.package_name) << c.path;
     EXPECT_EQ(window_fields(), (ExtensionFields{"", "", "", "", c.code})) << c.path;
-    EXPECT_EQ(ask_->asked.size(), asked + 1 + c.error) << c.path;
+    EXPECT_EQ(ask_->asked.size(), asked + 2 + c.error) << c.path;
     if (c.error) {
       EXPECT_EQ(last_asked().title, "Error") << c.path;
       EXPECT_NE(last_asked().text.find(c.path), std::string::npos) << last_asked().text;

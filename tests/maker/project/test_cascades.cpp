@@ -127,13 +127,74 @@ TEST_F(Cascades, DeleteObjectRemovesInstancesAndScriptsButNotChildren) {
   add_event_script("child", "Collision", "parent");
   add_event_script("parent", "Draw", "");
 
+  Scene follows;
+  follows.name = "s1";
+  follows.follow_object = "parent";
+  g_scenes.append(follows);
+
   delete_object("parent");
 
   EXPECT_EQ(names_of(g_objects), (Names{"child", "SceneObject2"}));
+  EXPECT_EQ(g_scenes[0].follow_object, "parent");
   EXPECT_EQ(g_objects[0].parent_name, "parent");
   ASSERT_EQ(g_scripts.count(), 1);
   EXPECT_EQ(g_scripts[0].owner_object, "child");
   EXPECT_EQ(g_scripts[0].parameter, "parent");
+}
+
+// The references to one object, and look-alikes that must stay: another
+// object, a name differing in case, and the empty "none".
+class RenameObject : public EmptyProject {
+ protected:
+  void SetUp() override {
+    EmptyProject::SetUp();
+    g_objects.append(object("hero"));
+    g_objects.append(object("other"));
+    g_objects.append(object("child"));
+    g_objects[2].parent_name = "hero";
+    g_objects.append(object("orphan"));  // no parent
+    g_objects.append(instance("SceneObject1", "hero", "s1"));
+    g_objects.append(instance("SceneObject2", "other", "s1"));
+    add_event_script("hero", "Step", "");
+    add_event_script("other", "Collision", "hero");
+    add_event_script("other", "Collision", "Hero");
+    add_event_script("other", "Step", "");
+    for (const char* follows : {"hero", "other", "Hero", ""}) {
+      Scene s;
+      s.name = std::string("follows_") + follows;
+      s.follow_object = follows;
+      g_scenes.append(s);
+    }
+  }
+  static Names parents() { return column(g_objects, [](const GameObject& o) { return o.parent_name; }); }
+  static Names templates() {
+    return column(g_objects, [](const GameObject& o) { return o.template_name; });
+  }
+  static Names owners() { return column(g_scripts, [](const Script& s) { return s.owner_object; }); }
+  static Names parameters() { return column(g_scripts, [](const Script& s) { return s.parameter; }); }
+  static Names followed() { return column(g_scenes, [](const Scene& s) { return s.follow_object; }); }
+};
+
+TEST_F(RenameObject, RewritesEveryReferenceIncludingTheObjectScenesFollow) {
+  rename_object_references("hero", "knight");
+
+  EXPECT_EQ(names_of(g_objects),
+            (Names{"hero", "other", "child", "orphan", "SceneObject1", "SceneObject2"}));
+  EXPECT_EQ(parents(), (Names{"", "", "knight", "", "", ""}));
+  EXPECT_EQ(templates(), (Names{"", "", "", "", "knight", "other"}));
+  EXPECT_EQ(owners(), (Names{"knight", "other", "other", "other"}));
+  EXPECT_EQ(parameters(), (Names{"", "knight", "Hero", ""}));
+  EXPECT_EQ(followed(), (Names{"knight", "other", "Hero", ""}));
+}
+
+TEST_F(RenameObject, AnEmptyOldNameRewritesNoNone) {
+  g_objects.append(object(""));
+  rename_object_references("", "found");
+
+  EXPECT_EQ(parents(), (Names{"", "", "hero", "", "", "", ""}));
+  EXPECT_EQ(templates(), (Names{"", "", "", "", "hero", "other", ""}));
+  EXPECT_EQ(parameters(), (Names{"", "hero", "Hero", ""}));
+  EXPECT_EQ(followed(), (Names{"hero", "other", "Hero", ""}));
 }
 
 TEST_F(Cascades, DeleteSceneRemovesWhatIsInItOnly) {

@@ -217,7 +217,7 @@ TEST_F(ObjectDialog, DoneWritesEveryFieldWithTheRenameCascade) {
   EXPECT_EQ(g_scripts[own].owner_object, "hero");
   EXPECT_EQ(g_scripts[names_me].parameter, "hero");
   EXPECT_EQ(g_scripts[unrelated].parameter, child_);
-  EXPECT_EQ(g_scenes[0].follow_object, me_);  // not a reference the rename follows
+  EXPECT_EQ(g_scenes[0].follow_object, "hero");
   EXPECT_EQ(g_project_modified, 1);
   EXPECT_FALSE(tk::window_exists(kDialogWindow));
   EXPECT_FALSE(tk::window_disabled(kMainWindow));
