@@ -1,8 +1,10 @@
 #include "maker/project/new_project.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -53,16 +55,11 @@ void empty_folder(int fd, dev_t device) {
   closedir(dir);
 }
 
-// Deletes the folder `name` of the working directory with its contents.
-void delete_folder_tree(const std::string& name) {
-  int fd = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return;
+// Deletes the folder `name`, open as `fd`, with its contents.
+void delete_folder_tree(int fd, const std::string& name) {
   struct stat st;
-  if (fstat(fd, &st) != 0) {
-    close(fd);
-    return;
-  }
-  empty_folder(fd, st.st_dev);
+  if (fstat(fd, &st) != 0) return;
+  empty_folder(fcntl(fd, F_DUPFD_CLOEXEC, 0), st.st_dev);
   rmdir(name.c_str());
 }
 
@@ -72,14 +69,63 @@ bool is_folder(const std::string& name, bool follow_links) {
   return r == 0 && S_ISDIR(st.st_mode);
 }
 
-void prepare_working_folder(const std::string& name) {
-  if (!plain_name(name)) return;
-  struct stat st;
-  if (lstat(name.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) delete_folder_tree(name);
-    else unlink(name.c_str());
+// The working folder this copy of the program uses, open and locked until
+// it is deleted, so that other running copies neither take nor delete it.
+// The lock goes with the process, so a copy that ended without cleaning up
+// holds nothing. -1 when none is held.
+int g_held_folder = -1;
+
+void release_held_folder() {
+  if (g_held_folder >= 0) close(g_held_folder);
+  g_held_folder = -1;
+}
+
+bool same_file(int fd, const std::string& name) {
+  struct stat open_st, named_st;
+  return fstat(fd, &open_st) == 0 && lstat(name.c_str(), &named_st) == 0 &&
+         open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino;
+}
+
+// The folder `name` opened and locked; -1 when it is not a folder or another
+// running copy holds it. On a file system without locks the name alone
+// decides, as it always did.
+int lock_folder(const std::string& name) {
+  int fd = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    close(fd);
+    return -1;
   }
-  mkdir(name.c_str(), 0700);
+  // Locked just as the copy that held it deleted it: that folder is gone.
+  if (!same_file(fd, name)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Makes and holds a working folder: `base`, or when another running copy
+// holds that, the first free of base + "_2", "_3" ... A folder of the name
+// that no running copy holds (left by a copy that ended without cleaning
+// up) is emptied and taken, and a file of the name is deleted. Returns the
+// name taken, or `base` when no folder can be made.
+std::string take_working_folder(const std::string& base) {
+  release_held_folder();
+  for (int n = 1; n <= 1000; ++n) {
+    const std::string name = n == 1 ? base : base + "_" + std::to_string(n);
+    struct stat st;
+    if (lstat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) unlink(name.c_str());
+    const bool made = mkdir(name.c_str(), 0700) == 0;
+    const int fd = lock_folder(name);
+    if (fd < 0) continue;
+    if (!made && fstat(fd, &st) == 0) {
+      empty_folder(fcntl(fd, F_DUPFD_CLOEXEC, 0), st.st_dev);
+      fchmod(fd, 0700);
+    }
+    g_held_folder = fd;
+    return name;
+  }
+  return base;
 }
 
 }  // namespace
@@ -92,8 +138,13 @@ std::string working_folder_name() {
 }
 
 void delete_working_folder() {
-  if (plain_name(g_project_folder) && is_folder(g_project_folder, false))
-    delete_folder_tree(g_project_folder);
+  if (plain_name(g_project_folder) && is_folder(g_project_folder, false)) {
+    const bool held = g_held_folder >= 0 && same_file(g_held_folder, g_project_folder);
+    const int fd = held ? g_held_folder : lock_folder(g_project_folder);
+    if (fd >= 0) delete_folder_tree(fd, g_project_folder);
+    if (!held && fd >= 0) close(fd);
+  }
+  release_held_folder();
 }
 
 int new_project() {
@@ -101,7 +152,6 @@ int new_project() {
       confirm_yes_no("Confirm", "Unsaved changes will be lost. New?") != 1)
     return 0;
   delete_working_folder();
-  g_project_folder = working_folder_name();
   tk::set_state(kResourcePanel, 0);
   set_project_modified(0);
   g_project_uid = 1;
@@ -115,6 +165,6 @@ int new_project() {
   for (const char* folder : {"Extensions", "Projects"})
     if (!is_folder(folder, true)) mkdir(folder, 0777);
   g_project_name = "";
-  prepare_working_folder(g_project_folder);
+  g_project_folder = take_working_folder(working_folder_name());
   return 0;
 }

@@ -245,6 +245,9 @@ class BackgroundDialog {
     // Only a plain name keeps the copy inside the working folder.
     const bool copy = chosen_ && plain_file_name(file_part(source_path_));
     if (copy && !may_replace_working_file(source_path_, file_part(source_path_), &b)) return false;
+    // Nothing is stored unless the file is there: the record keeps its
+    // earlier file and the dialog stays open.
+    if (copy && !copy_into_working_folder(source_path_, file_part(source_path_))) return false;
     for (Scene& s : g_scenes)
       if (s.background_name == b.name) s.background_name = typed;
     for (Tile& t : g_tiles)
@@ -253,7 +256,6 @@ class BackgroundDialog {
     b.use_as_tileset = tk::state(use_as_tileset_) ? 1 : 0;
     for (int k = 0; k < kTileSettingCount; ++k) b.*kTileSettings[k].field = setting(k);
     if (chosen_) b.image_file = file_part(source_path_);
-    if (copy) tk::copy_file_over(source_path_, g_project_folder + "/" + b.image_file);
     return true;
   }
 

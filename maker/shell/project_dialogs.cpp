@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <ctime>
 
 #include "imaging/codec.h"
@@ -54,6 +56,23 @@ std::string project_date(const std::string& name) {
 long long file_size(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (long long)st.st_size : -1;
+}
+
+// The project's files that saving does not write, its choice of extensions
+// and its picture, go along to the new name, so that the project saved
+// there is the same. Where the old project has none, none of a project
+// replaced under the new name stays. A copy that fails is skipped, as
+// saving skips the files it cannot copy.
+void carry_project_files(const std::string& from, const std::string& to) {
+  const std::string files[][2] = {{"Projects/" + from + "/extensions.dat", "Projects/" + to + "/extensions.dat"},
+                                  {"Projects/" + from + ".png", "Projects/" + to + ".png"}};
+  for (const auto& [source, target] : files) {
+    struct stat st;
+    if (lstat(source.c_str(), &st) != 0 && errno == ENOENT)
+      unlink(target.c_str());
+    else
+      tk::copy_file_over(source, target);
+  }
 }
 
 }  // namespace
@@ -109,8 +128,10 @@ int save_project_or_ask() {
 }
 
 int save_project_as() {
+  const std::string old_name = g_project_name;
   if (!ask_project_name()) return 0;
   write_named_project();
+  if (!old_name.empty() && old_name != g_project_name) carry_project_files(old_name, g_project_name);
   return 1;
 }
 

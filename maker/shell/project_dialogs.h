@@ -14,7 +14,8 @@ bool ask_project_name();
 // the project was written (or its writing failed with a message), else 0.
 int save_project_or_ask();
 // Save as: asks for a name (starting with the current one), then writes it;
-// the result as for Save.
+// under a new name the project's extensions.dat and picture go along. The
+// result as for Save.
 int save_project_as();
 // g_project_names := the base names of the "*.qgp" files in "Projects".
 void scan_project_files();

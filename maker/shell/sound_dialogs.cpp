@@ -128,10 +128,14 @@ void audio_dialog(RecordList<Record>& list, const AudioKind& kind, const std::st
         declined = copies[f] && !may_replace_working_file(sources[f], file, &record);
       }
       if (declined) continue;
+      // Nothing is stored unless every file is there: the record keeps its
+      // earlier files and the dialog stays open.
+      bool copied = true;
+      for (int f = 0; f < kFormats && copied; ++f)
+        copied = !copies[f] || copy_into_working_folder(sources[f], file_part(sources[f]));
+      if (!copied) continue;
       record.name = typed;
       for (int f = 0; f < kFormats; ++f) record.*files[f] = file_part(sources[f]);
-      for (int f = 0; f < kFormats; ++f)
-        if (copies[f]) tk::copy_file_over(sources[f], g_project_folder + "/" + file_part(sources[f]));
       done = true;
     }
   }

@@ -67,3 +67,9 @@ bool working_file_name_usable(const std::string& file) {
   }
   return true;
 }
+
+bool copy_into_working_folder(const std::string& source, const std::string& file) {
+  if (tk::copy_file_over(source, g_project_folder + "/" + file)) return true;
+  show_error("The file '" + file + "' could not be copied");
+  return false;
+}

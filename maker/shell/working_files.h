@@ -12,3 +12,8 @@ bool may_replace_working_file(const std::string& source, const std::string& file
 // Whether a chosen file can be kept under its own name, `file`, in the
 // working folder and the project folder; shows an "Error" when it cannot.
 bool working_file_name_usable(const std::string& file);
+
+// Copies `source` into the working folder as `file`, replacing a file of
+// that name there only once the copy is whole. Shows an "Error" and returns
+// false when it cannot be copied (a full disk, say).
+bool copy_into_working_folder(const std::string& source, const std::string& file);

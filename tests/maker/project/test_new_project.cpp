@@ -1,5 +1,8 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include "imaging/image.h"
 #include "maker/project/new_project.h"
@@ -154,6 +157,93 @@ TEST_F(NewProject, TwoNewsInOneSecondShareAnEmptiedFolder) {
   new_project();
   EXPECT_EQ(g_project_folder, "_temp_235909");
   EXPECT_EQ(listing(), "Extensions/ Projects/ _temp_235909/ preferences.dat");
+}
+
+// Another copy of the program running in the same working directory: a
+// process of its own that starts as the program does (at the same clock
+// time) and, when told, exits as the program does or ends without cleaning up.
+class OtherCopy {
+ public:
+  OtherCopy() {
+    int to_child[2], from_child[2];
+    if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(to_child[1]);
+      close(from_child[0]);
+      g_project_folder = "";  // a fresh start: nothing of this process's project
+      new_project();
+      std::ofstream(g_project_folder + "/theirs.png") << "theirs";
+      const std::string told = g_project_folder + "\n";
+      char command = 0;
+      if (write(from_child[1], told.data(), told.size()) == ssize_t(told.size()) &&
+          read(to_child[0], &command, 1) == 1 && command == 'x')
+        delete_working_folder();
+      _exit(0);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    to_child_ = to_child[1];
+    for (char c; read(from_child[0], &c, 1) == 1 && c != '\n';) folder += c;
+    close(from_child[0]);
+  }
+  ~OtherCopy() { end(false); }
+
+  // Exits deleting its working folder, or (false) ends without cleaning up.
+  void end(bool clean_exit) {
+    if (pid_ <= 0) return;
+    char command = clean_exit ? 'x' : 'k';
+    EXPECT_EQ(write(to_child_, &command, 1), 1);
+    close(to_child_);
+    int status = -1;
+    EXPECT_EQ(waitpid(pid_, &status, 0), pid_);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    pid_ = -1;
+  }
+
+  std::string folder;
+
+ private:
+  pid_t pid_ = -1;
+  int to_child_ = -1;
+};
+
+TEST_F(NewProject, CopiesRunningAtOnceUseWorkingFoldersOfTheirOwn) {
+  OtherCopy other;
+  ASSERT_EQ(other.folder, "_temp_090503");
+  new_project();  // started in the same second
+  EXPECT_EQ(g_project_folder, "_temp_090503_2");
+  EXPECT_EQ(read_file("_temp_090503/theirs.png"), "theirs");
+  write_file(g_project_folder + "/mine.png", "mine");
+
+  new_project();  // a New of this copy: its own folder emptied, the other's kept
+  EXPECT_EQ(g_project_folder, "_temp_090503_2");
+  EXPECT_EQ(listing(g_project_folder), "");
+  EXPECT_EQ(read_file("_temp_090503/theirs.png"), "theirs");
+  write_file(g_project_folder + "/mine.png", "mine");
+
+  other.end(true);  // the other copy exits: only its own folder goes
+  EXPECT_FALSE(fs::exists("_temp_090503"));
+  EXPECT_EQ(read_file("_temp_090503_2/mine.png"), "mine");
+
+  // A copy that ended without cleaning up holds nothing: its folder is
+  // taken, emptied, by the next New.
+  OtherCopy ended;
+  ASSERT_EQ(ended.folder, "_temp_090503");
+  ended.end(false);
+  new_project();
+  EXPECT_EQ(g_project_folder, "_temp_090503");
+  EXPECT_EQ(listing(), "Extensions/ Projects/ _temp_090503/ preferences.dat");
+  EXPECT_EQ(listing(g_project_folder), "");
+
+  // This copy exits while another runs.
+  OtherCopy third;
+  EXPECT_EQ(third.folder, "_temp_090503_2");
+  delete_working_folder();
+  EXPECT_FALSE(fs::exists("_temp_090503"));
+  EXPECT_EQ(read_file("_temp_090503_2/theirs.png"), "theirs");
+  third.end(true);
+  EXPECT_EQ(listing(), "Extensions/ Projects/ preferences.dat");
 }
 
 TEST_F(NewProject, WhatStandsInTheWayOfTheFoldersIsHandled) {

@@ -1,6 +1,7 @@
 // The background properties dialog driven while its own loop runs: the
 // preview and its tile grid, choosing an image, "Done" and "Delete".
 #include <filesystem>
+#include <set>
 
 #include "imaging/codec.h"
 #include "imaging/draw.h"
@@ -8,6 +9,7 @@
 #include "maker/shell/background_dialog.h"
 #include "maker/shell/small_windows.h"
 #include "shell_fixture.h"
+#include "small_disk.h"
 
 namespace {
 
@@ -223,6 +225,55 @@ TEST_F(BackgroundDialog, DoneAsksBeforeReplacingAnotherResourcesFileOfTheSameNam
   open_background_properties("first");
   EXPECT_EQ(ask_->asked.size(), 4u);
   EXPECT_EQ(g_backgrounds[1].image_file, "tiles.png");
+}
+
+TEST_F(BackgroundDialog, DoneOnAFullDiskSaysSoAndKeepsTheEarlierFile) {
+  SmallDisk disk(g_project_folder);
+  if (!disk.mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+  write_picture(folder_ + "old.png", 8, 8);
+  const std::string old_picture = read_file(folder_ + "old.png");
+  g_backgrounds[0].image_file = "old.png";
+  fs::create_directories("elsewhere");
+  write_picture("elsewhere/photo.png", 50, 50);
+  write_picture("elsewhere/old.png", 60, 60);
+  disk.fill();
+  tk::test::when_idle([&] {
+    retype(name_input(), "sky");
+    press("Select image...");
+    press("Done");
+  });
+  tk::test::when_idle([&] {
+    EXPECT_TRUE(tk::window_exists(kDialogWindow));
+    EXPECT_EQ(g_backgrounds[0].image_file, "old.png");
+    EXPECT_EQ(g_backgrounds[0].name, name_);
+    press("Select image...");  // the earlier file's name: it stays whole
+    press("Done");
+  });
+  tk::test::when_idle([&] {
+    EXPECT_EQ(read_file(folder_ + "old.png"), old_picture);
+    EXPECT_EQ(g_backgrounds[0].image_file, "old.png");
+    disk.release();
+    press("Select image...");
+    press("Done");
+  });
+  ask_->answer_file(dir_ + "/elsewhere/photo.png");
+  ask_->answer_file(dir_ + "/elsewhere/old.png");
+  ask_->answer_file(dir_ + "/elsewhere/photo.png");
+  open_background_properties(name_);
+
+  EXPECT_EQ(tk::test::idle_actions_left(), 0);
+  EXPECT_EQ(ask_->messages(), (std::vector<std::string>{"The file 'photo.png' could not be copied",
+                                                        "The file 'old.png' could not be copied"}));
+  for (const tk::test::Question& q : ask_->asked)
+    if (q.what == tk::test::Asked::Message) {
+      EXPECT_EQ(q.title, "Error");
+    }
+  EXPECT_EQ(g_backgrounds[0].name, "sky");
+  EXPECT_EQ(g_backgrounds[0].image_file, "photo.png");
+  EXPECT_EQ(read_file(folder_ + "photo.png"), read_file("elsewhere/photo.png"));
+  std::set<std::string> files;  // nothing half-written left
+  for (const auto& e : fs::directory_iterator(folder_)) files.insert(e.path().filename());
+  EXPECT_EQ(files, (std::set<std::string>{"old.png", "photo.png"}));
 }
 
 TEST_F(BackgroundDialog, DamagedPicturesShowNothingAndLeaveTheTiles) {

@@ -1,6 +1,7 @@
 // The File commands as the main loop runs them: Save and Save as export
 // only a named project, Open shows the comments afterwards, Run game needs
 // a name.
+#include "maker/export/export.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -62,6 +63,40 @@ TEST_F(ShellTest, SaveAndSaveAsWriteAndExportTheNamedProject) {
   EXPECT_TRUE(exists("Projects/second.qgp"));
   EXPECT_TRUE(exists("Projects/second/game.js"));
   EXPECT_EQ(tk::window_title(kMainWindow), "Quillop Game Maker v1.2.7 - second");
+}
+
+TEST_F(ShellTest, SaveAsTakesTheExtensionsAndThePictureToTheNewName) {
+  g_engine_template = "[" + kSectionMarkers[1] + "]";  // the extensions' code alone
+  std::filesystem::create_directories("Extensions");
+  std::ofstream("Extensions/jump.qex") << "[EXTENSION]\nJump\n[CODE]\njump_high();\n";
+  new_scene();
+  answer_project_name("first");
+  tk::test::choose_menu_item(kItemSave);
+  run_loop();
+  std::ofstream("Projects/first/extensions.dat") << "jump\n";
+  std::ofstream("Projects/first.png") << "the scene's picture";
+
+  answer_project_name("second");
+  tk::test::choose_menu_item(kItemSaveAs);
+  run_loop();
+  EXPECT_EQ(read_file("Projects/second/extensions.dat"), "jump\n");
+  EXPECT_EQ(read_file("Projects/second.png"), "the scene's picture");
+  EXPECT_NE(read_file("Projects/second/game.js").find("jump_high();"), std::string::npos);
+  EXPECT_EQ(read_file("Projects/first/extensions.dat"), "jump\n");  // the old project keeps them
+
+  // A project without them saved over one with them: the replaced
+  // project's extensions and picture do not become the new one's.
+  std::filesystem::remove("Projects/second/extensions.dat");
+  std::filesystem::remove("Projects/second.png");
+  answer_project_name("first");
+  ask_->answer_yes_no(1);  // replace the existing project
+  tk::test::choose_menu_item(kItemSaveAs);
+  run_loop();
+  EXPECT_EQ(ask_->asked.back().text, "The project 'first' already exists. Replace it?");
+  EXPECT_FALSE(exists("Projects/first/extensions.dat"));
+  EXPECT_FALSE(exists("Projects/first.png"));
+  EXPECT_EQ(read_file("Projects/first/game.js").find("jump_high();"), std::string::npos);
+  EXPECT_TRUE(ask_->messages().empty()) << ask_->messages()[0];
 }
 
 TEST_F(ShellTest, RunGameNeedsASavedProject) {

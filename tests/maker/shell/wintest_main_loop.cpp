@@ -302,7 +302,8 @@ TEST_F(ShellTest, ModifiedProjectAsksAboutUnsavedChangesOnExitWhateverConfirmExi
 namespace {
 // Death tests re-run the test in a child process with a directory of its
 // own; the child works in the parent's directory so that the parent can
-// look at what the exit left behind.
+// look at what the exit left behind. The parent, running still, keeps its
+// working folder _temp_090503: the child's is _temp_090503_2.
 void enter_parents_directory(std::string& dir) {
   if (const char* parent = std::getenv("QUILLOP_SHELL_EXIT_DIR")) {
     std::error_code ignored;
@@ -318,7 +319,7 @@ void enter_parents_directory(std::string& dir) {
 
 TEST_F(ShellTest, ExitWithYesDeletesTheWorkingFolderAndWritesThePreferences) {
   enter_parents_directory(dir_);
-  ASSERT_TRUE(is_folder("_temp_090503"));
+  ASSERT_TRUE(is_folder(g_project_folder));
   std::remove(kPreferencesFile);
   pref_font_size = 23;
   ask_->answer_yes_no(1);
@@ -330,7 +331,8 @@ TEST_F(ShellTest, ExitWithYesDeletesTheWorkingFolderAndWritesThePreferences) {
       ::testing::ExitedWithCode(0), "");
   unsetenv("QUILLOP_SHELL_EXIT_DIR");
   ask_.reset();  // the answer was used up in the child
-  EXPECT_FALSE(is_folder(dir_ + "/_temp_090503"));
+  EXPECT_FALSE(is_folder(dir_ + "/_temp_090503_2"));
+  EXPECT_TRUE(is_folder(dir_ + "/_temp_090503"));  // the running copy's
   EXPECT_NE(read_file(kPreferencesFile).find("\nsci_font_size = 23\n"), std::string::npos);
 }
 
@@ -345,7 +347,7 @@ TEST_F(ShellTest, ExitWithoutTheQuestionWhenConfirmExitIsZero) {
       },
       ::testing::ExitedWithCode(0), "");
   unsetenv("QUILLOP_SHELL_EXIT_DIR");
-  EXPECT_FALSE(is_folder(dir_ + "/_temp_090503"));
+  EXPECT_FALSE(is_folder(dir_ + "/_temp_090503_2"));
   EXPECT_NE(read_file(kPreferencesFile).find("\nConfirmExit = 0\n"), std::string::npos);
 }
 

@@ -5,6 +5,7 @@
 #include "maker/shell/small_windows.h"
 #include "maker/shell/sound_dialogs.h"
 #include "shell_fixture.h"
+#include "small_disk.h"
 
 namespace {
 
@@ -93,6 +94,55 @@ TEST_F(ShellTest, SoundDoneStoresFileNamesAndCopiesChosenFilesIntoTheWorkingFold
   EXPECT_FALSE(tk::window_exists(kDialogWindow));
   EXPECT_FALSE(tk::window_disabled(kMainWindow));
   EXPECT_NE(card_of(name), -1);
+}
+
+TEST_F(ShellTest, SoundAndMusicDoneOnAFullDiskSayItAndKeepTheEarlierFiles) {
+  SmallDisk disk(g_project_folder);
+  if (!disk.mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+  const std::string folder = g_project_folder + "/";
+  fs::create_directories("elsewhere");
+  write("elsewhere/boom.wav", "RIFF new");
+  write("elsewhere/boom.ogg", "OggS new");
+  write(folder + "old.wav", "RIFF old");
+  // name, WAV and OGG file of the one sound and the one music
+  auto sound = [] { return std::vector<std::string>{g_sounds[0].name, g_sounds[0].wav_file, g_sounds[0].ogg_file}; };
+  auto music = [] { return std::vector<std::string>{g_musics[0].name, g_musics[0].wav_file, g_musics[0].ogg_file}; };
+  struct Case {
+    std::string name;
+    std::function<std::vector<std::string>()> record;
+    void (*edit)(const std::string&);
+  } cases[] = {{new_sound(), sound, edit_sound}, {new_music(), music, music_properties_dialog}};
+  g_sounds[0].wav_file = g_musics[0].wav_file = "old.wav";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    disk.fill();
+    tk::test::when_idle([&] {
+      retype_name("renamed");
+      press("Set WAV file...");
+      press("Set OGG file...");
+      press("Done");
+    });
+    tk::test::when_idle([&] {
+      EXPECT_TRUE(tk::window_exists(kDialogWindow));
+      EXPECT_EQ(c.record(), (std::vector<std::string>{c.name, "old.wav", ""}));
+      disk.release();
+      press("Done");
+    });
+    ask_->answer_file(dir_ + "/elsewhere/boom.wav");
+    ask_->answer_file(dir_ + "/elsewhere/boom.ogg");
+    c.edit(c.name);
+    EXPECT_EQ(tk::test::idle_actions_left(), 0);
+    EXPECT_EQ(c.record(), (std::vector<std::string>{"renamed", "boom.wav", "boom.ogg"}));
+    EXPECT_EQ(read_file(folder + "boom.wav"), "RIFF new");
+    EXPECT_EQ(read_file(folder + "boom.ogg"), "OggS new");
+    EXPECT_EQ(read_file(folder + "old.wav"), "RIFF old");
+  }
+  EXPECT_EQ(ask_->messages(), std::vector<std::string>(2, "The file 'boom.wav' could not be copied"));
+  for (const tk::test::Question& q : ask_->asked) {
+    if (q.what == tk::test::Asked::Message) {
+      EXPECT_EQ(q.title, "Error");
+    }
+  }
 }
 
 TEST_F(ShellTest, SoundCopyReplacesALinkInTheWorkingFolderInsteadOfFollowingIt) {
