@@ -221,15 +221,18 @@ TEST_F(SaveProject, KilledSaveLeavesOldOrNewFileWhole) {
   int save_us = int(std::chrono::duration_cast<std::chrono::microseconds>(
                         std::chrono::steady_clock::now() - started).count());
 
+  // A loaded machine runs the killed saves slower than the timed one: the
+  // kills spread over a longer time until both outcomes have been seen.
   std::mt19937 random(20240611);
-  int old_seen = 0, new_seen = 0;
-  for (int round = 0; round < 30; ++round) {
+  int old_seen = 0, new_seen = 0, spread_us = save_us * 3 / 2;
+  for (int round = 0; round < 30 || ((old_seen == 0 || new_seen == 0) && round < 300); ++round) {
+    if (round % 10 == 9 && new_seen == 0) spread_us *= 2;
     g_project_uid = 1000 + round;  // each save differs from the one before
     const std::string next = bytes_text(project_file_bytes());
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) _exit(write_project("big") ? 0 : 1);
-    usleep(std::uniform_int_distribution<int>(0, save_us * 3 / 2)(random));
+    usleep(std::uniform_int_distribution<int>(0, spread_us)(random));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
