@@ -70,7 +70,10 @@ class PngWalk {
 // JPEG: marker segments, entropy-coded data after each SOS, up to EOI.
 class JpegWalk {
  public:
-  void feed(const uint8_t* p, size_t n) {
+  // Returns how many of the bytes belong to the stream: all of them until
+  // its end marker, and none after it.
+  size_t feed(const uint8_t* p, size_t n) {
+    const size_t given = n;
     for (; n && !done_; ++p, --n) {
       const uint8_t b = *p;
       switch (state_) {
@@ -115,6 +118,7 @@ class JpegWalk {
           break;
       }
     }
+    return given - n;
   }
   bool complete() const { return done_; }
 
@@ -123,6 +127,9 @@ class JpegWalk {
   size_t len_ = 0, skip_ = 0;
   bool sos_ = false, done_ = false;
 };
+
+// Far beyond the largest photograph a game draws; a longer stream is not one.
+constexpr size_t kMaxJpegBytes = size_t(256) << 20;
 
 class Decoder {
  public:
@@ -144,21 +151,22 @@ class Decoder {
   // False once the picture is known to be bad.
   bool feed(const uint8_t* p, size_t n) {
     if (!loader_ || failed_) return false;
+    if (format_ == Format::Jpeg) return feed_jpeg(p, n);
     if (format_ == Format::Png) png_.feed(p, n);
-    if (format_ == Format::Jpeg) jpeg_.feed(p, n);
-    if (!gdk_pixbuf_loader_write(loader_, p, n, nullptr)) failed_ = true;
+    write(p, n);
     return !failed_ && !refused_;
   }
 
   std::optional<Image> finish() {
     if (!loader_) return std::nullopt;
+    // A JPEG without its end marker never reached the loader.
+    if (format_ == Format::Jpeg && !jpeg_.complete()) return std::nullopt;
     closed_ = true;
     GError* error = nullptr;
     const bool ok = gdk_pixbuf_loader_close(loader_, &error);
     if (error) g_error_free(error);
     if (!ok || failed_ || refused_) return std::nullopt;
     if (format_ == Format::Png && !png_.complete()) return std::nullopt;
-    if (format_ == Format::Jpeg && !jpeg_.complete()) return std::nullopt;
     GdkPixbuf* pb = gdk_pixbuf_loader_get_pixbuf(loader_);
     if (!pb) return std::nullopt;
     const int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb);
@@ -183,6 +191,35 @@ class Decoder {
   }
 
  private:
+  void write(const uint8_t* p, size_t n) {
+    if (!gdk_pixbuf_loader_write(loader_, p, n, nullptr)) failed_ = true;
+  }
+
+  // libjpeg's arithmetic decoder cannot wait for bytes that have not come
+  // yet: starved in the middle of a scan, the loader spins without end. So
+  // the loader gets a JPEG only once its end marker is there, all of it up
+  // to that marker in one piece, and never runs short inside a scan.
+  bool feed_jpeg(const uint8_t* p, size_t n) {
+    if (jpeg_.complete()) return !refused_;  // what follows the end is not the picture's
+    const size_t used = jpeg_.feed(p, n);
+    if (held_.size() + used > kMaxJpegBytes) {
+      failed_ = true;
+      return false;
+    }
+    if (!jpeg_.complete()) {
+      held_.insert(held_.end(), p, p + used);
+      return true;
+    }
+    if (held_.empty()) {
+      write(p, used);
+    } else {
+      held_.insert(held_.end(), p, p + used);
+      write(held_.data(), held_.size());
+      std::vector<uint8_t>().swap(held_);
+    }
+    return !failed_ && !refused_;
+  }
+
   // Runs before the loader allocates pixels: a size of 0 makes it give up.
   static void on_size(GdkPixbufLoader* loader, gint w, gint h, gpointer self_ptr) {
     auto* self = static_cast<Decoder*>(self_ptr);
@@ -207,6 +244,7 @@ class Decoder {
   GdkPixbufLoader* loader_ = nullptr;
   PngWalk png_;
   JpegWalk jpeg_;
+  std::vector<uint8_t> held_;  // a JPEG until its end marker comes
   std::vector<bool> rows_;
   int rows_seen_ = 0;
   bool failed_ = false, refused_ = false, closed_ = false;

@@ -1,5 +1,7 @@
 #include "toolkit/system.h"
 
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -19,15 +21,52 @@ gboolean wake(gpointer flag) {
 }
 
 void new_session(gpointer) { setsid(); }
+
+// A window that the window manager never puts up holds the program no longer.
+constexpr guint kMostWaitForShowingMs = 5000;
+
+// Asks the X server itself: GDK counts a window as shown once it has asked
+// for it. Events that came before the answer are handled first, so that
+// whoever waits for the window's map event has seen it too.
+bool on_screen(GtkWidget* window) {
+  GdkWindow* gdk = gtk_widget_get_window(window);
+  if (!gdk) return false;
+  XWindowAttributes attributes;
+  gdk_error_trap_push();
+  const Status known =
+      XGetWindowAttributes(GDK_WINDOW_XDISPLAY(gdk), GDK_WINDOW_XID(gdk), &attributes);
+  gdk_error_trap_pop();
+  if (!known || attributes.map_state != IsViewable) return false;
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  return true;
+}
 }  // namespace
 
 void pause(int ms) {
   if (ms <= 0) return;
   paused += ms;
   if (instant) return;
-  bool done = false;
-  g_timeout_add(guint(ms), wake, &done);
-  while (!done) gtk_main_iteration_do(TRUE);
+  // GLib counts a timeout from when its loop last read the clock, which may
+  // be a while before this call: the end is taken from the clock now.
+  const gint64 end = g_get_monotonic_time() + gint64(ms) * 1000;
+  for (gint64 left; (left = end - g_get_monotonic_time()) > 0;) {
+    bool done = false;
+    g_timeout_add(guint((left + 999) / 1000), wake, &done);
+    while (!done) gtk_main_iteration_do(TRUE);
+  }
+}
+
+void pause_shown(int window, int ms) {
+  if (ms <= 0) return;
+  if (!instant) {
+    bool given_up = false;
+    const guint timer = g_timeout_add(kMostWaitForShowingMs, wake, &given_up);
+    for (detail::WindowRec* w; !given_up && (w = detail::find_window(window)) &&
+                               gtk_widget_get_visible(w->window) && !on_screen(w->window);)
+      gtk_main_iteration_do(TRUE);
+    if (!given_up) g_source_remove(timer);
+  }
+  pause(ms);
 }
 
 void set_instant_pause(bool on) { instant = on; }

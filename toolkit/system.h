@@ -11,6 +11,10 @@ namespace tk {
 void pause(int ms);
 void set_instant_pause(bool on);
 long long total_paused_ms();  // sum of every pause asked for, for tests
+// The same pause, counted from the moment the window is on screen: the
+// window manager may put a window up long after it was asked to, and a
+// notice must still stay readable for its full time.
+void pause_shown(int window, int ms);
 
 struct TimeOfDay {
   int hour = 0, minute = 0, second = 0;

@@ -59,7 +59,7 @@ bool write_piece(int fd, std::string_view piece) { return tk::write_all(fd, piec
 
 void show_wait_window(int picture) {
   int window = open_wait_window(picture);
-  tk::pause(1000);
+  tk::pause_shown(window, 1000);
   tk::close_window(window);
 }
 
@@ -398,7 +398,7 @@ int export_game() {
   // program already has instead of faulting in fresh pages each time.
   static std::vector<std::string> texts;
   GameJs(texts).write(folder / "game.js");
-  tk::pause(1000);
+  tk::pause_shown(wait, 1000);
   tk::close_window(wait);
   show_wait_window(kSavedPicture);
   if (g_scenes.count() == 0)

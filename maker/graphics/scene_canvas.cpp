@@ -221,7 +221,7 @@ void build_scene_draw_list(const std::string& scene) {
 
 void resize_scene_canvas(int canvas, int scroll_area, int width_field, int height_field) {
   // A widget cannot be larger than the largest picture it could show.
-  auto side = [](int field) { return std::clamp(parse_typed_integer(tk::text(field)), 0, imaging::kMaxImageSide); };
+  auto side = [](int field) { return std::clamp(parse_decimal_integer(tk::text(field)), 0, imaging::kMaxImageSide); };
   const int w = side(width_field), h = side(height_field);
   tk::resize_widget(canvas, 0, 0, w, h);
   tk::set_scroll_inner_size(scroll_area, w, h);

@@ -29,7 +29,7 @@ constexpr int kPlaceholder = 162;
 constexpr int kActionPictures[] = {163, 164, 165};
 constexpr int kNewX = 320, kShiftX = 355, kOutOfSight = -5000;
 
-int number(int field) { return parse_typed_integer(tk::text(field)); }
+int number(int field) { return parse_decimal_integer(tk::text(field)); }
 
 // A small dialog on top of the editor with "OK" and "Cancel"; the editor is
 // disabled while it is open and active again after it.
@@ -402,7 +402,7 @@ class SceneEditor {
   void refill_layers(const std::string& wanted) {
     fill_layer_combo(scene().name, layer_);
     // A depth typed with blanks or a sign still finds its layer.
-    for (const std::string& text : {wanted, std::to_string(parse_typed_integer(wanted))})
+    for (const std::string& text : {wanted, std::to_string(parse_decimal_integer(wanted))})
       for (int i = 0; i < tk::item_count(layer_); ++i)
         if (tk::item_text(layer_, i) == text) return tk::set_state(layer_, i);
   }

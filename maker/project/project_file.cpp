@@ -751,14 +751,16 @@ int read_project_records(ProjectFile& file, const ProjectReadHooks& hooks,
   return version;
 }
 
-long long parse_typed_number(const std::string& text) {
+namespace {
+
+long long parse_number(const std::string& text, bool other_bases) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   int base = 10;
-  if (i < text.size() && text[i] == '$') base = 16, ++i;
-  else if (i < text.size() && text[i] == '%') base = 2, ++i;
+  if (other_bases && i < text.size() && text[i] == '$') base = 16, ++i;
+  else if (other_bases && i < text.size() && text[i] == '%') base = 2, ++i;
   constexpr unsigned long long kLimit = LLONG_MAX;
   unsigned long long value = 0;
   for (; i < text.size(); ++i) {
@@ -769,6 +771,12 @@ long long parse_typed_number(const std::string& text) {
   return negative ? -(long long)value : (long long)value;
 }
 
-int parse_typed_integer(const std::string& text) {
-  return int(std::clamp<long long>(parse_typed_number(text), INT_MIN, INT_MAX));
-}
+int clamped(long long number) { return int(std::clamp<long long>(number, INT_MIN, INT_MAX)); }
+
+}  // namespace
+
+long long parse_typed_number(const std::string& text) { return parse_number(text, true); }
+
+int parse_typed_integer(const std::string& text) { return clamped(parse_typed_number(text)); }
+
+int parse_decimal_integer(const std::string& text) { return clamped(parse_number(text, false)); }

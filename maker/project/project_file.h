@@ -93,3 +93,6 @@ int read_project_records(ProjectFile& file, const ProjectReadHooks& hooks = {},
 long long parse_typed_number(const std::string& text);
 // The same, held to the range of int.
 int parse_typed_integer(const std::string& text);
+// An integer typed into a field that takes decimal digits only (the scene
+// editor's): as above without "$" and "%", so "$10" reads as 0.
+int parse_decimal_integer(const std::string& text);

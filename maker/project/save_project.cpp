@@ -89,7 +89,7 @@ int save_project() {
   int wait = open_wait_window(kSavingPicture);
   bool saved = write_project(g_project_name);
   if (saved) set_project_modified(0);
-  tk::pause(1000);
+  tk::pause_shown(wait, 1000);
   tk::close_window(wait);
   if (!saved)
     tk::message_box("Error", "The project could not be saved as Projects/" + g_project_name + ".qgp.",

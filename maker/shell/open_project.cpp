@@ -342,7 +342,7 @@ bool open_project_file(const std::string& name) {
   }
   run_file_jobs(jobs);
 
-  tk::pause(1000);
+  tk::pause_shown(wait, 1000);
   tk::close_window(wait);
   tk::set_state(kResourcePanel, 0);
   return true;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
@@ -37,6 +38,7 @@ constexpr int kPollMs = 100;
 std::string g_host = kDefaultHost;
 int g_port = kDefaultPort;
 int g_reply_wait_ms = kVersionReplyWaitMs;
+int g_check_limit_ms = kVersionCheckMs;
 
 using Clock = std::chrono::steady_clock;
 
@@ -103,8 +105,9 @@ class Socket {
 };
 
 // Connects without blocking so that the deadline bounds the attempt too.
-Socket connect_to(const std::string& host, int port) {
-  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kVersionConnectMs);
+Socket connect_to(const std::string& host, int port, Clock::time_point check_deadline) {
+  const Clock::time_point deadline =
+      std::min(check_deadline, Clock::now() + std::chrono::milliseconds(kVersionConnectMs));
   Addresses addresses = look_up(host, port, deadline);
   for (addrinfo* a = addresses.get(); a; a = a->ai_next) {
     Socket s(socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol));
@@ -120,10 +123,10 @@ Socket connect_to(const std::string& host, int port) {
   return Socket();
 }
 
-bool send_all(int fd, const std::string& data) {
+bool send_all(int fd, const std::string& data, Clock::time_point deadline) {
   for (size_t sent = 0; sent < data.size();) {
     pollfd p{fd, POLLOUT, 0};
-    if (poll(&p, 1, g_reply_wait_ms) != 1) return false;
+    if (poll(&p, 1, std::min(g_reply_wait_ms, ms_left(deadline))) != 1) return false;
     ssize_t n = send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
     if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
     if (n > 0) sent += size_t(n);
@@ -134,7 +137,7 @@ bool send_all(int fd, const std::string& data) {
 // The reply as it arrives: bytes received but not yet taken.
 class Reply {
  public:
-  explicit Reply(int fd) : fd_(fd) {}
+  Reply(int fd, Clock::time_point deadline) : fd_(fd), deadline_(deadline) {}
 
   // Waits for the next block and appends it: its size, 0 when the server
   // has closed the connection, -1 on a time-out or a broken connection.
@@ -182,11 +185,13 @@ class Reply {
 
  private:
   // Waits in short polls until data (or the close) is there, at most the
-  // reply wait.
+  // reply wait and never past the end of the whole check.
   bool wait() {
     for (int waited = 0; waited < g_reply_wait_ms; waited += kPollMs) {
+      const int left = ms_left(deadline_);
+      if (left == 0) return false;
       pollfd p{fd_, POLLIN, 0};
-      int r = poll(&p, 1, std::min(kPollMs, g_reply_wait_ms - waited));
+      int r = poll(&p, 1, std::min({kPollMs, g_reply_wait_ms - waited, left}));
       if (r > 0) return true;
       if (r < 0 && errno != EINTR) return false;
     }
@@ -194,6 +199,7 @@ class Reply {
   }
 
   int fd_;
+  Clock::time_point deadline_;
   std::string pending_;
 };
 
@@ -237,9 +243,10 @@ bool read_chunked(Reply& reply, std::string& body) {
 }
 
 bool download(const std::string& destination) {
-  Socket s = connect_to(g_host, g_port);
-  if (s.fd() < 0 || !send_all(s.fd(), version_request(g_host, g_port))) return false;
-  Reply reply(s.fd());
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(g_check_limit_ms);
+  Socket s = connect_to(g_host, g_port, deadline);
+  if (s.fd() < 0 || !send_all(s.fd(), version_request(g_host, g_port), deadline)) return false;
+  Reply reply(s.fd(), deadline);
   std::string line;
   if (!reply.line(line) || !accepted_status(line)) return false;
   bool chunked = false, has_length = false;
@@ -268,12 +275,14 @@ bool download(const std::string& destination) {
   return bool(out);
 }
 
-// Text that is not a number counts as 0.
+// Text that is not a number counts as 0; a number beyond 32 bits as the
+// nearest one in range, so that a huge version still reads as newer.
 int version_number(const std::string& line) {
   std::string text = trim(line);
   int number = 0;
   const char* start = text.data() + (text.rfind('+', 0) == 0 ? 1 : 0);
   auto [stop, error] = std::from_chars(start, text.data() + text.size(), number);
+  if (error == std::errc::result_out_of_range) return *start == '-' ? INT_MIN : INT_MAX;
   return error == std::errc() ? number : 0;
 }
 
@@ -320,7 +329,10 @@ void set_version_endpoint(const std::string& host, int port) {
 
 void set_version_reply_wait(int ms) { g_reply_wait_ms = ms; }
 
+void set_version_check_limit(int ms) { g_check_limit_ms = ms; }
+
 void reset_version_endpoint() {
   set_version_endpoint(kDefaultHost, kDefaultPort);
   set_version_reply_wait(kVersionReplyWaitMs);
+  set_version_check_limit(kVersionCheckMs);
 }

@@ -1,5 +1,6 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -94,6 +95,42 @@ Bytes pixbuf_save(const Image& img, const char* type) {
   g_object_unref(rgb);
   g_object_unref(pb);
   return out;
+}
+
+// The picture as libjpeg writes it, with arithmetic or Huffman coding, in
+// one scan or progressive.
+Bytes jpeg_of(const Image& img, bool arithmetic, bool progressive) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr error{};
+  c.err = jpeg_std_error(&error);
+  jpeg_create_compress(&c);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &out, &size);
+  c.image_width = JDIMENSION(img.width);
+  c.image_height = JDIMENSION(img.height);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 100, TRUE);
+  c.arith_code = arithmetic;
+  if (progressive) jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<JSAMPLE> row(size_t(img.width) * 3);
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      const Colour p = get_pixel(img, x, y);
+      row[size_t(x) * 3] = JSAMPLE(red(p)), row[size_t(x) * 3 + 1] = JSAMPLE(green(p)),
+                      row[size_t(x) * 3 + 2] = JSAMPLE(blue(p));
+    }
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  Bytes bytes(out, out + size);
+  free(out);
+  return bytes;
 }
 
 Image sample(int w, int h) {
@@ -205,6 +242,9 @@ TEST(Codec, EveryTruncationFails) {
   } cases[] = {
       {"png", *encode_png(img)},
       {"jpeg", pixbuf_save(img, "jpeg")},
+      {"arithmetic jpeg", jpeg_of(img, true, false)},
+      {"arithmetic progressive jpeg", jpeg_of(img, true, true)},
+      {"progressive jpeg", jpeg_of(img, false, true)},
       {"bmp", pixbuf_save(img, "bmp")},
       {"hand bmp", bmp24(3, 3, std::vector<Colour>(9, rgba(1, 2, 3)))},
   };
@@ -212,6 +252,74 @@ TEST(Codec, EveryTruncationFails) {
     ASSERT_TRUE(decode_image(k.bytes)) << k.name;
     for (size_t n = 0; n < k.bytes.size(); ++n)
       EXPECT_FALSE(decode_image(k.bytes.data(), n)) << k.name << " cut to " << n << " of " << k.bytes.size();
+  }
+}
+
+TEST(Codec, JpegsOfEveryCodingDecode) {
+  Image img = sample(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) set_pixel(img, x, y, get_pixel(img, x, y) | 0xff000000u);
+  struct Case {
+    const char* name;
+    bool arithmetic, progressive;
+  } cases[] = {{"huffman", false, false},
+               {"huffman progressive", false, true},
+               {"arithmetic", true, false},
+               {"arithmetic progressive", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes = jpeg_of(img, c.arithmetic, c.progressive);
+    bytes.insert(bytes.end(), {'t', 'a', 'i', 'l'});  // after the end marker: not the picture's
+    const auto got = decode_image(bytes);
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->width, 16);
+    ASSERT_EQ(got->height, 16);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const Colour want = get_pixel(img, x, y), had = get_pixel(*got, x, y);
+        EXPECT_EQ(alpha(had), 255);
+        EXPECT_NEAR(red(had), red(want), 12) << x << "," << y;
+        EXPECT_NEAR(green(had), green(want), 12) << x << "," << y;
+        EXPECT_NEAR(blue(had), blue(want), 12) << x << "," << y;
+      }
+  }
+}
+
+// A damaged progressive, arithmetic-coded JPEG of 8 x 249 that ends inside a
+// scan: fed to the loader as it was, it kept libjpeg busy for minutes.
+TEST(Codec, DamagedArithmeticJpegEndsWithoutAPicture) {
+  const Bytes spin = {
+    0xff, 0xd8, 0xff, 0xe0, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x11, 0x00,
+    0x01, 0x00, 0x00, 0xff, 0xdb, 0x00, 0x43, 0x00, 0x03, 0x02, 0x02, 0x02,
+    0x04, 0x02, 0x02, 0x03, 0x02, 0x03, 0x04, 0x08, 0x04, 0x04, 0x08, 0x10,
+    0x0b, 0x09, 0x0b, 0x10, 0x10, 0x03, 0x03, 0x04, 0x04, 0x08, 0x10, 0x0b,
+    0x09, 0x0b, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0xff, 0xf7, 0xee, 0x10,
+    0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x10, 0x10, 0x10,
+    0xff, 0xdb, 0x00, 0x43, 0x01, 0x03, 0x03, 0x03, 0x04, 0x04, 0x08, 0x10,
+    0x0b, 0x09, 0x0b, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0xff, 0xf7, 0xee,
+    0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
+    0x10, 0x60, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0xfc, 0x00,
+    0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
+    0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0xff, 0xca, 0x00,
+    0x11, 0x08, 0x00, 0xf9, 0x00, 0x08, 0x03, 0x01, 0x11, 0x00, 0x02, 0x11,
+    0x01, 0x03, 0x11, 0x01, 0xff, 0xc4, 0x00, 0x14, 0x00, 0x01, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x07, 0xff, 0x00, 0x00, 0x07, 0xff, 0xc4, 0x00, 0x15, 0x01, 0x01,
+    0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x03, 0x04, 0xff, 0xda, 0x00, 0x0c, 0x03, 0x01, 0x00,
+    0x02, 0x10, 0x03, 0x10, 0x00, 0x00, 0x00, 0xb0};
+  EXPECT_FALSE(decode_image(spin));
+  const std::string path = temp_path("spin.jpg");
+  write_file(path, spin);
+  EXPECT_FALSE(decode_image_file(path));
+  std::remove(path.c_str());
+  // With an end marker the stream is whole again; whatever it gives, it ends.
+  Bytes ended = spin;
+  ended.insert(ended.end(), {0xff, 0xd9});
+  const auto got = decode_image(ended);
+  if (got) {
+    EXPECT_EQ(got->pixels.size(), size_t(got->width) * got->height * 4);
   }
 }
 

@@ -268,13 +268,13 @@ TEST_F(SceneEditor, SettingsAreWrittenAtOnceAndTheRestWaitsForDone) {
   tk::test::when_idle([&] {
     retype(input(kGridSize), "4");
     retype(input(kViewWidth), "77");
-    retype(input(kSpeed), "$10");  // numbers read as in every other field
+    retype(input(kSpeed), " 16x");
   });
   tk::test::when_idle([&] {
     EXPECT_EQ(g_scene_grid_size, 20);  // below 5: ignored
     EXPECT_EQ(tk::text(input(kGridSize)), "4");
     retype(input(kGridSize), "5");
-    retype(input(kWidth), "$12c");
+    retype(input(kWidth), "300px");
     tk::test::choose_item(combo(kBackground), 1);
     ask_->answer_colour(rgb(7, 8, 9));
     press("...");
@@ -304,6 +304,49 @@ TEST_F(SceneEditor, SettingsAreWrittenAtOnceAndTheRestWaitsForDone) {
   EXPECT_EQ(s.view_width, 77);
   EXPECT_EQ(s.speed, 16);
   EXPECT_EQ(s.follow_object, "");
+}
+
+// The editor's fields take decimal digits only, where the other windows
+// also read "$" hexadecimal and "%" binary.
+TEST_F(SceneEditor, NumberFieldsReadDecimalDigitsOnly) {
+  struct Case {
+    const char* text;
+    int value;
+  } cases[] = {{"$10", 0}, {"%11", 0}, {"12abc", 12}, {"abc", 0}, {" -3", -3}};
+  Scene& s = scene();
+  int* const settings[] = {&s.width, &s.height, &s.view_width, &s.view_height, &s.follow_border_x,
+                           &s.follow_border_y};
+  const int fields[] = {kWidth, kHeight, kViewWidth, kViewHeight, kBorderX, kBorderY};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    g_scene_grid_size = 20;
+    tk::test::when_idle([&] {
+      for (int field : fields) retype(input(field), c.text);
+      retype(input(kGridSize), c.text);
+      retype(input(kSpeed), std::string("4") + c.text);  // "4$10" reads 4, "4 -3" too
+    });
+    tk::test::when_idle([&] {
+      EXPECT_EQ(tk::widget_width(scene_canvas()), std::max(c.value, 0));
+      EXPECT_EQ(g_scene_grid_size, c.value >= 5 ? c.value : 20);
+      press("Done");
+    });
+    edit_scene(scene_);
+    EXPECT_EQ(tk::test::idle_actions_left(), 0);
+    for (int* setting : settings) EXPECT_EQ(*setting, c.value);
+    EXPECT_EQ(s.speed, std::string(c.text) == "12abc" ? 412 : 4);
+  }
+  // A speed of "$10" reads 0, too slow for a scene.
+  tk::test::when_idle([&] {
+    retype(input(kSpeed), "$10");
+    press("Done");
+  });
+  tk::test::when_idle([&] {
+    EXPECT_EQ(ask_->messages(), std::vector<std::string>({"Invalid scene speed value"}));
+    retype(input(kSpeed), "10");
+    press("Done");
+  });
+  edit_scene(scene_);
+  EXPECT_EQ(s.speed, 10);
 }
 
 TEST_F(SceneEditor, LayersAreAddedMergedByDepthAndNeverAllDeleted) {

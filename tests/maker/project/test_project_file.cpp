@@ -457,6 +457,15 @@ TEST(ParseTypedInteger, ReadsAsTyped) {
   for (const Case& c : cases) EXPECT_EQ(parse_typed_integer(c.text), c.value) << c.text;
 }
 
+TEST(ParseDecimalInteger, TakesDecimalDigitsOnly) {
+  struct Case { const char* text; int value; };
+  const Case cases[] = {
+      {"$10", 0},   {"%11", 0},          {"12abc", 12},  {"abc", 0},  {" -3", -3},  {"\t+7", 7},
+      {"-$10", 0},  {"99999999999", INT_MAX},           {"-99999999999", INT_MIN},  {"", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_decimal_integer(c.text), c.value) << c.text;
+}
+
 // A number beyond 32 bits (a font size of "99999999999") reads as the
 // nearest value in range, never as what is left after wrapping.
 TEST(ParseTypedInteger, BeyondTheRangeReadsTheNearestValue) {

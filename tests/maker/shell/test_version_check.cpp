@@ -44,11 +44,13 @@ int listen_socket(int backlog, int& port) {
 
 // Serves each client that comes: reads its request, then sends the reply in
 // the given pieces (a short pause between them, so they arrive apart) and
-// closes; with `hold` it keeps the connection open and says no more.
+// closes; with `hold` it keeps the connection open and says no more; with
+// `trickle` it goes on sending `trickle` one byte at a time, again and again,
+// until the client hangs up.
 class Server {
  public:
-  explicit Server(std::vector<std::string> pieces, bool hold = false)
-      : pieces_(std::move(pieces)), hold_(hold) {
+  explicit Server(std::vector<std::string> pieces, bool hold = false, std::string trickle = "")
+      : pieces_(std::move(pieces)), hold_(hold), trickle_(std::move(trickle)) {
     fd_ = listen_socket(4, port_);
     thread_ = std::thread([this] { run(); });
   }
@@ -92,12 +94,17 @@ class Server {
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
       }
       while (hold_ && !stop_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      for (size_t i = 0; !trickle_.empty() && !stop_; i = (i + 1) % trickle_.size()) {
+        if (send(client, &trickle_[i], 1, MSG_NOSIGNAL) != 1) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
       close(client);
     }
   }
 
   std::vector<std::string> pieces_;
   bool hold_;
+  std::string trickle_;
   int fd_ = -1, port_ = 0;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
@@ -187,6 +194,9 @@ TEST_F(VersionCheckTest, RepliesAndWhatEachCheckSays) {
       {"huge chunk size", {ok + "Transfer-Encoding: chunked\r\n\r\nFFFFFFFFFFFFFFFF\r\n128"}, -1, nullptr, nullptr},
       {"bad length", {ok + "Content-Length: 3x\r\n\r\n128"}, -1, nullptr, nullptr},
       {"huge length", {ok + "Content-Length: 99999999999999\r\n\r\n128"}, -1, nullptr, nullptr},
+      {"beyond 32 bits", {ok + "Content-Length: 10\r\n\r\n2147483648"}, INT_MAX, kNewer.c_str(),
+       kNewer.c_str()},
+      {"beyond 64 bits", {ok + "\r\n99999999999999999999"}, INT_MAX, kNewer.c_str(), kNewer.c_str()},
   };
   for (const Case& c : cases) {
     for (bool startup : {false, true}) {
@@ -247,6 +257,33 @@ TEST_F(VersionCheckTest, ServerThatStopsAnsweringEndsTheWaitSilently) {
     EXPECT_LT(took, 2.0);
     EXPECT_TRUE(requesters_.messages().empty());
     expect_traces_kept();
+  }
+}
+
+// A server that keeps sending, a byte at a time, never lets a single wait run
+// out; only the bound on the whole check ends it. The bound is shortened here
+// so the test need not wait the users' 15 seconds.
+TEST_F(VersionCheckTest, ServerThatTricklesForeverIsGivenUpSilently) {
+  set_version_check_limit(300);
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::string trickle;
+  } cases[] = {
+      {"headers without end", {"HTTP/1.1 200 OK\r\n"}, "X-Slow: yes\r\n"},
+      {"body without end", {"HTTP/1.1 200 OK\r\n\r\n"}, "1"},
+      {"chunks without end", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"}, "1\r\n9\r\n"},
+  };
+  for (const Case& c : cases) {
+    for (bool startup : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (startup ? ", start-up" : ", Help menu"));
+      leave_traces();
+      Server server(c.pieces, false, c.trickle);
+      set_version_endpoint("127.0.0.1", server.port());
+      EXPECT_EQ(startup ? check_version_at_startup() : check_version_now(), 0);
+      EXPECT_TRUE(requesters_.messages().empty());
+      expect_traces_kept();
+    }
   }
 }
 
