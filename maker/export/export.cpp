@@ -1,5 +1,6 @@
 #include "maker/export/export.h"
 
+#include <fcntl.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -240,7 +242,8 @@ std::optional<size_t> stand_in_for(std::string_view piece) {
 // section holds or helps to form a marker. The pieces are then written in
 // order while the parts of the sections are made. Meanwhile the sections are
 // put in the stand-ins' places by the real replacement; in the rare game
-// where that gives other bytes, the file is written again from it.
+// where that gives other bytes, the file is written again from it before it
+// takes the old file's place.
 class GameJs {
  public:
   // `texts` keeps the parts' memory from one export to the next, so that
@@ -258,8 +261,11 @@ class GameJs {
     texts_.resize(std::max(texts_.size(), small));
     clean_.resize(small);
     // The plan and the small sections are made while the large sections
-    // are indexed.
-    std::vector<std::function<void()>> beside = {[&] { planned_ = planned_pieces(); }};
+    // are indexed, and the old file is held open: see let_go.
+    int old_file = -1;
+    std::vector<std::function<void()>> beside = {
+        [&] { planned_ = planned_pieces(); },
+        [&] { old_file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }};
     for (size_t p = 0; p < small; ++p) beside.push_back([this, p] { make_text(p); });
     const LargeSections large(beside);
     for (const auto& [m, section] : kLargeSections)
@@ -279,6 +285,7 @@ class GameJs {
         return write_planned(fd) && (sections_as_planned() || rewrite(fd));
       });
     });
+    let_go(old_file);
     return written;
   }
 
@@ -340,6 +347,12 @@ class GameJs {
         planned.insert(planned.end(), sections[*section].begin(), sections[*section].end());
     }
     return same_text(planned, replaced_);
+  }
+
+  // Freeing a replaced file's blocks takes milliseconds for a large game,
+  // and happens when its last reference goes: the export need not wait.
+  static void let_go(int file) {
+    if (file >= 0) std::thread([file] { close(file); }).detach();
   }
 
   // The file written again from the real replacement.
