@@ -92,7 +92,7 @@ function __audio_init__(self, name, wav, mp3, ogg) {
   [[wav, 'audio/wav'], [mp3, 'audio/mpeg'], [ogg, 'audio/ogg']].forEach(function (f) {
     if (!f[0]) return;
     var source = document.createElement('source');
-    source.src = f[0];
+    source.src = qp_file_url(f[0]);
     source.type = f[1];
     audio.appendChild(source);
   });
@@ -109,8 +109,14 @@ function __font_init__(self, name, family, size, bold, italic) {
 
 function qp_load_image(file) {
   var image = new Image();
-  image.src = file;
+  image.src = qp_file_url(file);
   return image;
+}
+
+// A file of the game's folder as a URL relative to the page: a name such
+// as "100%.png" or "a#b.png" would otherwise be read as URL syntax.
+function qp_file_url(file) {
+  return encodeURIComponent(file);
 }
 
 // A missing or damaged picture is skipped: drawing one would throw.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 #include <vector>
 
 namespace tk {
@@ -28,26 +29,36 @@ FileRead read_small_file(const std::string& path, size_t limit, std::string& byt
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) > limit) {
     result = S_ISREG(st.st_mode) ? FileRead::TooLarge : FileRead::Unreadable;
   } else {
-    // Read straight into the string; one byte of room more than fstat gave
-    // lets the read that meets the end need no more room.
-    bytes.resize(size_t(st.st_size) + 1);
-    size_t used = 0;
-    for (;;) {
-      if (used == bytes.size()) bytes.resize(used + 65536);  // the file grew meanwhile
-      ssize_t n = read(fd, bytes.data() + used, bytes.size() - used);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 || used + size_t(n) > limit) {
-        result = FileRead::Unreadable;
-        break;
+    try {
+      // Read straight into the string; one byte of room more than fstat
+      // gave lets the read that meets the end need no more room.
+      bytes.resize(size_t(st.st_size) + 1);
+      size_t used = 0;
+      for (;;) {
+        if (used == bytes.size()) bytes.resize(used + 65536);  // the file grew meanwhile
+        ssize_t n = read(fd, bytes.data() + used, bytes.size() - used);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || used + size_t(n) > limit) {
+          result = FileRead::Unreadable;
+          break;
+        }
+        if (n == 0) break;
+        used += size_t(n);
       }
-      if (n == 0) break;
-      used += size_t(n);
+      bytes.resize(used);
+    } catch (const std::bad_alloc&) {
+      result = FileRead::TooLarge;
     }
-    bytes.resize(used);
   }
   close(fd);
   if (result != FileRead::Read) bytes.clear();
   return result;
+}
+
+size_t largest_whole_read() {
+  const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page <= 0) return size_t(1) << 30;
+  return size_t(pages) / 8 * size_t(page);
 }
 
 bool write_all(int fd, const void* data, size_t size) {

@@ -13,6 +13,9 @@ enum class FileRead { Missing, Read, Unreadable, TooLarge };
 // a file that cannot be opened or read. TooLarge: more than `limit` bytes.
 // `bytes` holds the content only for Read.
 FileRead read_small_file(const std::string& path, size_t limit, std::string& bytes);
+// The largest file worth reading whole: a share of the machine's memory,
+// leaving room for what is made from it.
+size_t largest_whole_read();
 
 // Writes the file anew through a new file beside it (path + ".part") that
 // takes its place only when complete, so that the file is always either

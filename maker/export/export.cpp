@@ -12,11 +12,13 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "maker/export/generators.h"
 #include "maker/export/run_game.h"
+#include "maker/project/confirm.h"
 #include "maker/project/extensions.h"
 #include "maker/project/jobs.h"
 #include "maker/project/state.h"
@@ -31,8 +33,6 @@ namespace {
 
 constexpr int kGeneratingPicture = 139;
 constexpr int kSavedPicture = 140;
-// The engine is a few hundred kilobytes; a larger file is not a template.
-constexpr std::uintmax_t kMaxTemplateBytes = 64 << 20;
 
 void append_version_js(std::string& out) { out += gen_version_js(); }
 void append_global_variables_js(std::string& out) { out += gen_global_variables_js(); }
@@ -46,14 +46,6 @@ constexpr std::pair<size_t, void (*)(std::string&)> kSmallSections[] = {
 };
 constexpr std::pair<size_t, LargeSections::Kind> kLargeSections[] = {
     {4, LargeSections::kSprites}, {9, LargeSections::kObjects}, {10, LargeSections::kScenes}};
-
-// Writes are lost without a message when the file cannot be created.
-void write_file(const fs::path& path, const std::function<bool(int fd)>& write) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  write(fd);
-  close(fd);
-}
 
 bool write_piece(int fd, std::string_view piece) { return tk::write_all(fd, piece.data(), piece.size()); }
 
@@ -73,23 +65,25 @@ const std::array<std::string, 11> kSectionMarkers = {
 };
 
 std::string load_engine_template() {
-  std::error_code error;
-  if (!fs::exists("export.js", error)) {
-    // Created empty, as a first start leaves it.
-    if (FILE* f = std::fopen("export.js", "ab")) std::fclose(f);
-    return "";
+  g_engine_template_unreadable = 0;
+  std::string bytes;
+  switch (tk::read_small_file("export.js", tk::largest_whole_read(), bytes)) {
+    case tk::FileRead::Read: break;
+    case tk::FileRead::Missing:
+      // Created empty, as a first start leaves it.
+      if (FILE* f = std::fopen("export.js", "ab")) std::fclose(f);
+      return "";
+    default: g_engine_template_unreadable = 1; return "";
   }
-  auto size = fs::is_regular_file("export.js", error) ? fs::file_size("export.js", error) : 0;
-  if (error || size == 0 || size > kMaxTemplateBytes) return "";
-  std::string bytes(size_t(size), '\0');
-  if (FILE* f = std::fopen("export.js", "rb")) {
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-    std::fclose(f);
-  } else {
-    return "";
-  }
+  const size_t high = size_t(std::count_if(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; }));
+  if (high == 0) return bytes;
   std::string text;
-  text.reserve(bytes.size());
+  try {
+    text.reserve(bytes.size() + high);
+  } catch (const std::bad_alloc&) {
+    g_engine_template_unreadable = 1;
+    return "";
+  }
   for (unsigned char c : bytes) {
     if (c < 0x80) {
       text += char(c);
@@ -248,14 +242,16 @@ std::optional<size_t> stand_in_for(std::string_view piece) {
 // section holds or helps to form a marker. The pieces are then written in
 // order while the parts of the sections are made. Meanwhile the sections are
 // put in the stand-ins' places by the real replacement; in the rare game
-// where that gives other bytes, the file is written again from it.
+// where that gives other bytes, the file is written again from it before it
+// takes the old file's place.
 class GameJs {
  public:
   // `texts` keeps the parts' memory from one export to the next, so that
   // they reuse memory the program has instead of faulting in fresh pages.
   explicit GameJs(std::vector<std::string>& texts) : texts_(texts) {}
 
-  void write(const fs::path& path) {
+  // False when the file could not be written whole; the old one then stays.
+  bool write(const fs::path& path) {
     for (const auto& [m, generator] : kSmallSections)
       parts_.push_back({m, [append = generator](std::string& out) {
                           out.clear();
@@ -264,22 +260,12 @@ class GameJs {
     const size_t small = parts_.size();
     texts_.resize(std::max(texts_.size(), small));
     clean_.resize(small);
-    // The plan, the deletion of the old file and the small sections are
-    // made while the large sections are indexed. The old file's name goes
-    // at once; its pages are freed when it is closed, beside the writing.
-    struct OldFile {
-      int fd = -1;
-      ~OldFile() {
-        if (fd >= 0) close(fd);
-      }
-    } old_file;
+    // The plan and the small sections are made while the large sections
+    // are indexed, and the old file is held open: see let_go.
+    int old_file = -1;
     std::vector<std::function<void()>> beside = {
         [&] { planned_ = planned_pieces(); },
-        [&] {
-          old_file.fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-          std::error_code error;
-          fs::remove(path, error);
-        }};
+        [&] { old_file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }};
     for (size_t p = 0; p < small; ++p) beside.push_back([this, p] { make_text(p); });
     const LargeSections large(beside);
     for (const auto& [m, section] : kLargeSections)
@@ -290,24 +276,17 @@ class GameJs {
     made_.emplace(parts_.size(), [this](size_t p) { make_text(p); });
     for (size_t p = 0; p < small; ++p) made_->set_made(p);
 
-    bool as_planned = true;
-    const size_t first_part = 2, last = first_part + parts_.size() - small;
-    run_jobs_side_by_side(last + 1, [&](size_t j) {
-      if (j == 0)
-        write_file(path, [this](int fd) { return write_planned(fd); });
-      else if (j == 1 && old_file.fd >= 0)
-        close(std::exchange(old_file.fd, -1));
-      else if (j == last)
-        as_planned = sections_as_planned();
-      else if (j >= first_part)
-        made_->make(small + j - first_part);
-    });
-    if (!as_planned)
-      write_file(path, [this](int fd) {
-        for (std::string_view piece : replaced_)
-          if (!write_piece(fd, piece)) return false;
-        return true;
+    // The new file takes the old one's place only when complete, so a full
+    // disk leaves the last good game.
+    bool written = false;
+    run_jobs_side_by_side(1 + parts_.size() - small, [&](size_t j) {
+      if (j > 0) return made_->make(small + j - 1);
+      written = tk::replace_file_with(path.string(), false, [this](int fd) {
+        return write_planned(fd) && (sections_as_planned() || rewrite(fd));
       });
+    });
+    let_go(old_file);
+    return written;
   }
 
  private:
@@ -350,12 +329,11 @@ class GameJs {
   }
 
   // Whether the real replacement gives the planned bytes; it is kept in
-  // replaced_.
+  // replaced_. Every part is made by now.
   bool sections_as_planned() {
     std::array<std::vector<std::string_view>, 11> sections;
     std::array<std::vector<char>, 11> clean;
     for (size_t p = 0; p < parts_.size(); ++p) {
-      if (!made_->made(p)) return true;  // the file is cut anyway
       sections[parts_[p].section].push_back(texts_[p]);
       clean[parts_[p].section].push_back(clean_[p]);
     }
@@ -371,12 +349,55 @@ class GameJs {
     return same_text(planned, replaced_);
   }
 
+  // Freeing a replaced file's blocks takes milliseconds for a large game,
+  // and happens when its last reference goes: the export need not wait.
+  static void let_go(int file) {
+    if (file >= 0) std::thread([file] { close(file); }).detach();
+  }
+
+  // The file written again from the real replacement.
+  bool rewrite(int fd) {
+    if (lseek(fd, 0, SEEK_SET) != 0 || ftruncate(fd, 0) != 0) return false;
+    for (std::string_view piece : replaced_)
+      if (!write_piece(fd, piece)) return false;
+    return true;
+  }
+
   std::vector<std::string>& texts_;
   std::vector<Part> parts_;
   std::vector<char> clean_;  // of each part: whether it lacks kMarkerStart
   std::optional<PartsMadeOnce> made_;
   std::vector<std::string_view> planned_, replaced_;
 };
+
+}  // namespace
+
+namespace {
+
+// What keeps the game from being exported, or "" when nothing does.
+std::string unreadable_input() {
+  if (g_engine_template_unreadable) return "export.js could not be read";
+  for (const ExtensionInfo& e : g_installed_extensions)
+    if (e.enabled && e.unreadable) return "the extension " + e.base_name + " could not be read";
+  return "";
+}
+
+// Writes the page and game.js into `folder`; why the game was not
+// exported, or "" when it was.
+std::string write_game(const fs::path& folder) {
+  std::string failed = unreadable_input();
+  if (!failed.empty()) return failed;
+  if (pref_generate_index_html == 1) {
+    const std::string& page = index_html_text();
+    if (!tk::replace_file((folder / "index.html").string(), page.data(), page.size(), false))
+      failed = (folder / "index.html").string() + " could not be written";
+  }
+  // Kept from one export to the next: the sections then reuse memory the
+  // program already has instead of faulting in fresh pages each time.
+  static std::vector<std::string> texts;
+  if (!GameJs(texts).write(folder / "game.js")) failed = (folder / "game.js").string() + " could not be written";
+  return failed;
+}
 
 }  // namespace
 
@@ -387,19 +408,10 @@ int export_game() {
     tk::close_window(wait);
     return 0;
   }
-  const fs::path folder = fs::path("Projects") / g_project_name;
-  std::error_code error;
-  if (pref_generate_index_html == 1) {
-    fs::remove(folder / "index.html", error);
-    const std::string page = index_html_text();
-    write_file(folder / "index.html", [&](int fd) { return write_piece(fd, page); });
-  }
-  // Kept from one export to the next: the sections then reuse memory the
-  // program already has instead of faulting in fresh pages each time.
-  static std::vector<std::string> texts;
-  GameJs(texts).write(folder / "game.js");
+  const std::string failure = write_game(fs::path("Projects") / g_project_name);
   tk::pause_shown(wait, 1000);
   tk::close_window(wait);
+  if (!failure.empty()) show_error("The game could not be exported: " + failure + ".");
   show_wait_window(kSavedPicture);
   if (g_scenes.count() == 0)
     tk::message_box("Warning", "There is no scene added.", tk::MessageKind::Warning);

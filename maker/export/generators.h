@@ -2,7 +2,7 @@
 // The JavaScript of each section of game.js, generated from the program-wide
 // records. Each returns its whole text and changes nothing. Lines end in
 // CR LF; names go in as bare identifiers, file names and font families in
-// single quotes, nothing escaped.
+// single quotes, escaped so that each literal holds exactly its text.
 #include <functional>
 #include <memory>
 #include <string>

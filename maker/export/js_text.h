@@ -11,6 +11,35 @@ inline constexpr std::string_view kNewLine = "\r\n";
 
 inline void put_one(std::string& out, std::string_view text) { out.append(text); }
 
+// A text that goes between the quotes of a JavaScript string literal.
+struct Quoted {
+  std::string_view text;
+};
+
+// The literal then holds exactly the text: quotes, backslashes and line
+// ends (CR, LF, U+2028, U+2029) are escaped, and nothing else changes.
+inline void put_one(std::string& out, Quoted quoted) {
+  const std::string_view text = quoted.text;
+  size_t from = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\'' && c != '\\' && c != '\r' && c != '\n' && c != '\xE2') continue;
+    std::string_view escape;
+    size_t length = 1;
+    if (c == '\'') escape = "\\'";
+    else if (c == '\\') escape = "\\\\";
+    else if (c == '\r') escape = "\\r";
+    else if (c == '\n') escape = "\\n";
+    else if (text.substr(i, 3) == "\xE2\x80\xA8") escape = "\\u2028", length = 3;
+    else if (text.substr(i, 3) == "\xE2\x80\xA9") escape = "\\u2029", length = 3;
+    else continue;
+    out.append(text.substr(from, i - from)).append(escape);
+    from = i + length;
+    i += length - 1;
+  }
+  out.append(text.substr(from));
+}
+
 inline void put_one(std::string& out, int number) {
   char digits[16];
   auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;

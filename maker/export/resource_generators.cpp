@@ -25,6 +25,7 @@ namespace {
 
 using js::kNewLine;
 using js::put;
+using js::Quoted;
 
 // Each large section goes out in at most this many parts, each a job of its
 // own.
@@ -141,8 +142,8 @@ void append_audio_js(std::string& out, const RecordList<Audio>& list) {
   for (const Audio& a : list) {
     if (a.wav_file.empty() && a.mp3_file.empty() && a.ogg_file.empty()) continue;
     open_constructor(out, a.name);
-    put(out, "__audio_init__(this, ", a.name, ", '", a.wav_file, "', '", a.mp3_file, "', '",
-        a.ogg_file, "');", kNewLine);
+    put(out, "__audio_init__(this, ", a.name, ", '", Quoted{a.wav_file}, "', '", Quoted{a.mp3_file},
+        "', '", Quoted{a.ogg_file}, "');", kNewLine);
     close_constructor(out, a.name);
   }
 }
@@ -307,7 +308,7 @@ void append_backgrounds_js(std::string& out) {
   for (const Background& b : g_backgrounds) {
     if (b.image_file.empty()) continue;
     open_constructor(out, b.name);
-    put(out, "__background_init__(this, ", b.name, ", '", b.image_file, "')");
+    put(out, "__background_init__(this, ", b.name, ", '", Quoted{b.image_file}, "')");
     close_constructor(out, b.name);
   }
 }
@@ -316,7 +317,7 @@ void append_fonts_js(std::string& out) {
   out.reserve(out.size() + size_t(g_fonts.count()) * 120);
   for (const Font& f : g_fonts) {
     open_constructor(out, f.name);
-    put(out, "__font_init__(this, ", f.name, ", '", f.family, "', ", f.size, ", ", f.bold, ", ",
+    put(out, "__font_init__(this, ", f.name, ", '", Quoted{f.family}, "', ", f.size, ", ", f.bold, ", ",
         f.italic, ")");
     close_constructor(out, f.name);
   }
@@ -330,12 +331,12 @@ void put_sprite(std::string& out, const Sprite& s, const Group& own) {
     width = last->width, height = last->height;
   open_constructor(out, s.name);
   put(out, "__sprite_init__(this, ", s.name, ", ", width, ", ", height, ", ", s.origin_x, ", ",
-      s.origin_y, ", '", s.collision_shape, "', ", s.collision_radius, ", ", s.collision_left,
+      s.origin_y, ", '", Quoted{s.collision_shape}, "', ", s.collision_radius, ", ", s.collision_left,
       ", ", s.collision_right, ", ", s.collision_top, ", ", s.collision_bottom, ", [");
   std::string_view separator = "'";
   own.each([&](int i) {
     const Frame& f = g_frames[i];
-    put(out, separator, f.sprite_name, "_", f.file_counter, ".png'");
+    put(out, separator, Quoted{f.sprite_name}, "_", Quoted{f.file_counter}, ".png'");
     separator = ",'";
   });
   put(out, "]);", kNewLine);

@@ -24,12 +24,13 @@ const std::string& index_html_text() {
   return page;
 }
 
-int run_game_in_browser(const std::function<void()>& save_project) {
+int run_game_in_browser(const std::function<bool()>& save_project) {
   if (g_project_name.empty()) {
     tk::message_box("Message", "Please save your game.");
     return 0;
   }
-  if (save_project) save_project();
+  // A failed save has said so; the game stays as it was.
+  if (save_project && !save_project()) return 0;
   export_game();
 
   std::error_code error;

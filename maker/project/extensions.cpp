@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <system_error>
 
 #include "toolkit/files.h"
@@ -19,10 +20,14 @@ namespace {
 constexpr int kScanPicture = 137;
 
 // The whole file, or "" when it is missing, unreadable, not a plain file or
-// larger than kMaxExtensionFileBytes.
+// too large for memory.
+tk::FileRead read_whole(const fs::path& path, std::string& bytes) {
+  return tk::read_small_file(path.string(), tk::largest_whole_read(), bytes);
+}
+
 std::string file_or_empty(const fs::path& path) {
   std::string bytes;
-  if (tk::read_small_file(path.string(), kMaxExtensionFileBytes, bytes) != tk::FileRead::Read) return "";
+  read_whole(path, bytes);
   return bytes;
 }
 
@@ -154,7 +159,16 @@ int scan_installed_extensions() {
   std::sort(packages.begin(), packages.end());
 
   for (const fs::path& path : packages) {
-    ExtensionInfo info = parse_extension_package(file_or_empty(path));
+    std::string bytes;
+    ExtensionInfo info;
+    info.unreadable = 1;
+    if (read_whole(path, bytes) == tk::FileRead::Read) {
+      try {
+        info = parse_extension_package(bytes);  // unreadable 0 from here
+      } catch (const std::bad_alloc&) {
+        // Its texts did not fit in memory beside the file: listed empty, unread.
+      }
+    }
     info.base_name = without_qex(path.filename().string());
     for (const std::string& name : g_project_extension_names)
       if (name == info.base_name) info.enabled = 1;

@@ -8,10 +8,6 @@
 
 #include "maker/project/state.h"
 
-// Packages and lists larger than this are read as empty files, so a stray
-// huge file in the folder costs no memory.
-constexpr size_t kMaxExtensionFileBytes = 16 << 20;
-
 // The lines of a text: each ends at LF, CR or CR LF (the end is not part of
 // it); a last line without an end counts, an end at the very end adds none.
 std::vector<std::string> split_text_lines(std::string_view text);
@@ -32,7 +28,8 @@ int save_project_extension_list(const std::vector<std::string>& base_names);
 
 // Rebuilds g_installed_extensions from the .qex files of "Extensions" (in
 // file-name order), after re-reading the project's list, and marks the
-// packages the project enables. Shows the wait window with picture 137.
+// packages the project enables and those that could not be read (listed
+// empty). Shows the wait window with picture 137.
 // Returns 0.
 int scan_installed_extensions();
 

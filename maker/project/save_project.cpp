@@ -94,5 +94,5 @@ int save_project() {
   if (!saved)
     tk::message_box("Error", "The project could not be saved as Projects/" + g_project_name + ".qgp.",
                     tk::MessageKind::Error);
-  return 0;
+  return saved ? 1 : 0;
 }

@@ -30,5 +30,5 @@ bool write_project(const std::string& name);
 // Writes the project named g_project_name between the wait window with
 // picture 138 and clears the modified flag. A project file that cannot be
 // written is reported with an "Error" message and the flag stays set.
-// Returns 0.
+// Returns 1 when the project file was written, else 0.
 int save_project();

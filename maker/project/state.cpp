@@ -62,6 +62,7 @@ int g_scene_snap;
 int g_sprite_show_collision;
 int g_latest_version;
 std::string g_engine_template;
+int g_engine_template_unreadable;
 int g_scene_show_objects;
 int g_scene_show_tiles;
 
@@ -108,6 +109,7 @@ void reset_program_values() {
   g_sprite_show_collision = 1;
   g_latest_version = 0;
   g_engine_template = "";
+  g_engine_template_unreadable = 0;
   g_scene_show_objects = 1;
   g_scene_show_tiles = 1;
 }

@@ -168,6 +168,7 @@ struct ExtensionInfo {
   std::string help;
   std::string code;
   int enabled = 0;
+  int unreadable = 0;  // 1 when the package file could not be read whole
 };
 
 // ---- the lists ----
@@ -247,6 +248,7 @@ extern int g_scene_snap;
 extern int g_sprite_show_collision;
 extern int g_latest_version;
 extern std::string g_engine_template;
+extern int g_engine_template_unreadable;  // 1 when export.js could not be read whole
 extern int g_scene_show_objects;
 extern int g_scene_show_tiles;
 

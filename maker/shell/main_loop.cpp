@@ -81,7 +81,7 @@ void run_menu_command(int item) {
     case kItemSaveAs:
       if (save_project_as()) export_game();
       break;
-    case kItemRunGame: run_game_in_browser([] { save_project_or_ask(); }); break;
+    case kItemRunGame: run_game_in_browser([] { return save_project_or_ask() == 1; }); break;
     case kItemExit: confirm_exit(); break;
     case kItemPreferences: preferences_dialog(); break;
     case kItemHelp: show_help(); break;

@@ -20,9 +20,10 @@ namespace {
 constexpr int kNoPicture = 216;
 const std::string kProjectExtension = ".qgp";
 
-void write_named_project() {
-  save_project();
+bool write_named_project() {
+  const bool saved = save_project() == 1;
   update_main_window_title();
+  return saved;
 }
 
 // A project name becomes a file and a folder name in "Projects", so it is
@@ -123,14 +124,13 @@ bool ask_project_name() {
 
 int save_project_or_ask() {
   if (g_project_name.empty() && !ask_project_name()) return 0;
-  write_named_project();
-  return 1;
+  return write_named_project() ? 1 : 0;
 }
 
 int save_project_as() {
   const std::string old_name = g_project_name;
   if (!ask_project_name()) return 0;
-  write_named_project();
+  if (!write_named_project()) return 0;
   if (!old_name.empty() && old_name != g_project_name) carry_project_files(old_name, g_project_name);
   return 1;
 }

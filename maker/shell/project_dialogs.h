@@ -11,7 +11,7 @@
 // returns false.
 bool ask_project_name();
 // Save: asks for a name when the project has none, then writes it. 1 when
-// the project was written (or its writing failed with a message), else 0.
+// the project file was written, else 0 (a failed write has said so).
 int save_project_or_ask();
 // Save as: asks for a name (starting with the current one), then writes it;
 // under a new name the project's extensions.dat and picture go along. The

@@ -315,4 +315,41 @@ TEST_F(ExportedGame, GoesToAnotherScene) {
   }
 }
 
+// File names that a string literal must escape (a quote, a backslash, a
+// line break) and that a URL must (a blank, a percent sign). A file named
+// as "percent%41.png" would read as a URL lies ready, in the wrong colour.
+// The browser goes by a picture's content, not by its name's ending.
+TEST_F(ExportedGame, FileNamesWithQuotesAndPercentSignsLoad) {
+  add_sprite("spr_green", {kGreen});
+  add_sprite("spr_red", {kRed});
+  added(g_backgrounds, new_background, "bg_mine").image_file = "it's mine.jpg";
+  imaging::free_image(picture("it's mine.jpg", 160, 120, kYellow, kCyan, 80));
+  Background& percent = added(g_backgrounds, new_background, "bg_percent");
+  percent.image_file = "percent%41.png";
+  percent.use_as_tileset = 1;
+  imaging::free_image(picture("percent%41.png", 16, 16, kMagenta, kMagenta, 16));
+  imaging::free_image(picture("percentA.png", 16, 16, kRed, kRed, 16));
+  added(g_sounds, new_sound, "snd_odd").wav_file = "back\\slash\r\nline's.wav";
+  added(g_musics, new_music, "mus_odd").ogg_file = "it's.ogg";
+  added(g_fonts, new_font, "fnt_odd").family = "Bob's";
+  // The sound's file reaches the engine whole.
+  add_object("obj_probe", "spr_red");
+  add_script("obj_probe", "Creation",
+             "if (decodeURIComponent(snd_odd.audio.firstChild.getAttribute('src')) == "
+             "'back\\\\slash\\r\\nline\\'s.wav') sprite_index = spr_green;");
+  Scene& room = add_scene("room", kSky);
+  room.background_name = "bg_mine";
+  add_tile("bg_percent", 0, 120, 96);
+  place("obj_probe", 40, 40);
+
+  ASSERT_EQ(export_game(), 0);
+  EXPECT_TRUE(asked_.asked.empty());
+  expect_pixels(play(500), {
+      {"picture named with a quote and a blank, left", 20, 20, kYellow},
+      {"picture named with a quote and a blank, right", 140, 20, kCyan},
+      {"tile of the picture named with a percent sign", 127, 103, kMagenta},
+      {"sound file name whole", 47, 47, kGreen},
+  });
+}
+
 }  // namespace

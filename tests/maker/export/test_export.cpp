@@ -1,4 +1,11 @@
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +19,7 @@
 #include "maker/export/generators.h"
 #include "maker/export/run_game.h"
 #include "tests/maker/project/working_dir_fixture.h"
+#include "toolkit/files.h"
 #include "toolkit/system.h"
 #include "toolkit/testing.h"
 
@@ -344,6 +352,147 @@ TEST_F(Export, RescansExtensionsAndBuildsInOnlyTheEnabledOnes) {
   EXPECT_EQ(read("Projects/game/game.js"), "[\r\n\r\n]");
 }
 
+// Sparse, so that the size costs no disk.
+void make_sparse(const std::string& path, const std::string& start, uintmax_t size) {
+  std::ofstream(path, std::ios::binary) << start;
+  fs::resize_file(path, size);
+}
+
+// A template and a package far larger than any real one are read whole and
+// built in.
+TEST_F(Export, LargeTemplateAndPackageAreBuiltInWhole) {
+  constexpr uintmax_t kSize = 100 << 20;
+  add_scene();
+  make_sparse("export.js", "[" + kSectionMarkers[1] + "]", kSize);
+  g_engine_template = load_engine_template();
+  EXPECT_EQ(g_engine_template.size(), kSize);
+  EXPECT_EQ(g_engine_template_unreadable, 0);
+  make_sparse("Extensions/big.qex", "[CODE]\nbig();", kSize);
+  write("Projects/game/extensions.dat", "big\n");
+  export_game();
+  EXPECT_TRUE(asked_.asked.empty());
+  // The section: the package's comment line, its code (a CR for the header
+  // line, then one line of all but the first 7 bytes and a CR) and a CR LF.
+  const std::string game = read("Projects/game/game.js");
+  const std::string comment = "/*  by  */\r\n";
+  const uintmax_t code_line = kSize - 7;
+  EXPECT_EQ(game.size(), kSize - kSectionMarkers[1].size() + comment.size() + code_line + 4);
+  EXPECT_EQ(game.substr(0, 21), "[" + comment + std::string("\rbig();\0", 8));
+  EXPECT_EQ(game.substr(2 + comment.size() + code_line, 4), "\r\r\n]");
+}
+
+// game.js and index.html on a small file system. The test runs itself
+// again in a mount namespace of its own, where it mounts one; it is
+// skipped only where neither root nor a user namespace can have one.
+TEST_F(Export, FullDiskKeepsTheLastGoodGameAndSaysSo) {
+  if (!std::getenv("QUILLOP_SMALL_DISK")) {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string log = (dir_ / "inner.log").string();
+    for (std::string unshare : {"unshare -m --propagation private", "unshare -Urm --propagation private"}) {
+      if (std::system((unshare + " true >/dev/null 2>&1").c_str()) != 0) continue;
+      const std::string command = "QUILLOP_SMALL_DISK=1 " + unshare + " " + self + " --gtest_filter=" +
+                                  test->test_suite_name() + "." + test->name() + " >" + log + " 2>&1";
+      EXPECT_EQ(std::system(command.c_str()), 0) << read(log);
+      return;
+    }
+    GTEST_SKIP() << "no mount namespace for a small file system";
+  }
+  ASSERT_EQ(mount("quillop", "Projects", "tmpfs", 0, "size=64k"), 0) << strerror(errno);
+  fs::create_directories("Projects/game");
+  write("Projects/game/game.js", "old game");
+  write("Projects/game/index.html", "old page");
+  add_scene();
+  g_engine_template = "new game";
+  {
+    SCOPED_TRACE("a full disk");
+    const int fill = open("Projects/filler", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fill, 0);
+    const std::string block(4096, 'x');
+    for (size_t size = block.size(); size > 0; size /= 2)
+      while (::write(fill, block.data(), size) > 0) {
+      }
+    close(fill);
+    export_game();
+    EXPECT_EQ(read("Projects/game/game.js"), "old game");
+    EXPECT_EQ(read("Projects/game/index.html"), "old page");
+    ASSERT_EQ(asked_.asked.size(), 1u);
+    EXPECT_EQ(asked_.asked[0].title, "Error");
+    EXPECT_EQ(asked_.asked[0].text,
+              "The game could not be exported: Projects/game/game.js could not be written.");
+  }
+  {
+    SCOPED_TRACE("room for the page only");
+    fs::remove("Projects/filler");
+    g_game_settings[0].global_variables = std::string(128 << 10, 'v');
+    g_engine_template = kSectionMarkers[2];
+    asked_.asked.clear();
+    export_game();
+    EXPECT_EQ(read("Projects/game/game.js"), "old game");
+    EXPECT_EQ(read("Projects/game/index.html"), kPage);
+    ASSERT_EQ(asked_.asked.size(), 1u);
+    EXPECT_EQ(asked_.asked[0].text,
+              "The game could not be exported: Projects/game/game.js could not be written.");
+  }
+  {
+    SCOPED_TRACE("room again");
+    g_game_settings[0].global_variables = "var lives = 3;";
+    asked_.asked.clear();
+    export_game();
+    EXPECT_EQ(read("Projects/game/game.js"), "var lives = 3;");
+    EXPECT_TRUE(asked_.asked.empty());
+  }
+  EXPECT_EQ(listing("Projects/game"), "game.js index.html");
+}
+
+// What cannot be read is said, and the last good game stays.
+TEST_F(Export, TemplateOrPackageThatCannotBeReadStopsTheExport) {
+  const uintmax_t too_large = tk::largest_whole_read() + 1;
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string message;
+  } cases[] = {
+      {"a template larger than memory allows",
+       [&] { make_sparse("export.js", kSectionMarkers[0], too_large); },
+       "The game could not be exported: export.js could not be read."},
+      {"a folder named export.js", [] { fs::create_directory("export.js"); },
+       "The game could not be exported: export.js could not be read."},
+      {"an enabled package larger than memory allows",
+       [&] {
+         write("export.js", kSectionMarkers[1]);
+         make_sparse("Extensions/huge.qex", "[CODE]\nhuge();\n", too_large);
+         write("Projects/game/extensions.dat", "huge\n");
+       },
+       "The game could not be exported: the extension huge could not be read."},
+  };
+  add_scene();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("export.js");
+    fs::remove_all("Extensions");
+    fs::create_directory("Extensions");
+    fs::remove("Projects/game/extensions.dat");
+    write("Projects/game/game.js", "old game");
+    write("Projects/game/index.html", "old page");
+    asked_.asked.clear();
+    c.make();
+    g_engine_template = load_engine_template();
+    EXPECT_EQ(export_game(), 0);
+    EXPECT_EQ(read("Projects/game/game.js"), "old game");
+    EXPECT_EQ(read("Projects/game/index.html"), "old page");
+    ASSERT_EQ(asked_.asked.size(), 1u);
+    EXPECT_EQ(asked_.asked[0].title, "Error");
+    EXPECT_EQ(asked_.asked[0].text, c.message);
+  }
+  // A package the project does not use is no hindrance.
+  write("Projects/game/extensions.dat", "");
+  asked_.asked.clear();
+  export_game();
+  EXPECT_TRUE(asked_.asked.empty());
+  EXPECT_EQ(read("Projects/game/game.js"), "\r\n");
+}
+
 class RunGame : public Export {
  protected:
   void SetUp() override {
@@ -370,8 +519,11 @@ class RunGame : public Export {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return read(dir_ / "args");
   }
-  std::function<void()> counting_save() {
-    return [this] { ++saves_; };
+  std::function<bool()> counting_save(bool writes = true) {
+    return [this, writes] {
+      ++saves_;
+      return writes;
+    };
   }
   std::string old_path_;
   int saves_ = 0;
@@ -392,6 +544,17 @@ TEST_F(RunGame, OpensTheFullPathOfThePage) {
   EXPECT_EQ(saves_, 2);
   EXPECT_TRUE(asked_.asked.empty());
   EXPECT_EQ(read("Projects/game/index.html"), kPage);
+}
+
+TEST_F(RunGame, SaveThatDidNotWriteIsNeitherExportedNorRun) {
+  write("Projects/game/game.js", "old game");
+  g_engine_template = "new game";
+  run_game_in_browser(counting_save(false));
+  EXPECT_EQ(saves_, 1);
+  EXPECT_EQ(read("Projects/game/game.js"), "old game");
+  EXPECT_FALSE(fs::exists("Projects/game/index.html"));
+  EXPECT_TRUE(asked_.asked.empty());
+  EXPECT_EQ(browser_arguments(300), "");
 }
 
 TEST_F(RunGame, PathWithBlanksStaysOneArgument) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "maker/project/extensions.h"
+#include "toolkit/files.h"
 #include "working_dir_fixture.h"
 
 namespace {
@@ -193,17 +194,22 @@ TEST_F(Extensions, BaseNameDropsEveryQexButTheListedFileIsRead) {
   EXPECT_EQ(g_installed_extensions[1].title, "other");
 }
 
-TEST_F(Extensions, OversizedPackageIsListedEmptyWithoutBeingRead) {
+// Sparse files, so the test costs no disk.
+TEST_F(Extensions, PackagesAreReadWholeUnlessLargerThanMemoryAllows) {
+  write("Extensions/big.qex", "[EXTENSION]\nBig\n[CODE]\n");
+  ASSERT_EQ(truncate("Extensions/big.qex", 100 << 20), 0);
   write("Extensions/huge.qex", "[EXTENSION]\nHuge\n");
-  // Sparse, so the test costs no disk; reading it whole would cost 64 MiB.
-  ASSERT_EQ(truncate("Extensions/huge.qex", 64 << 20), 0);
-  write("Extensions/limit.qex", "[EXTENSION]\nAt limit\n");
-  ASSERT_EQ(truncate("Extensions/limit.qex", kMaxExtensionFileBytes), 0);
+  ASSERT_EQ(truncate("Extensions/huge.qex", off_t(tk::largest_whole_read()) + 1), 0);
+  write("Extensions/small.qex", "[EXTENSION]\nSmall\n");
   scan_installed_extensions();
-  ASSERT_EQ(base_names(), (Lines{"huge", "limit"}));
-  EXPECT_EQ(g_installed_extensions[0].title, "");
-  EXPECT_EQ(g_installed_extensions[0].code, "");
-  EXPECT_EQ(g_installed_extensions[1].title.substr(0, 8), "At limit");
+  ASSERT_EQ(base_names(), (Lines{"big", "huge", "small"}));
+  EXPECT_EQ(g_installed_extensions[0].title, "Big");
+  EXPECT_EQ(g_installed_extensions[0].code.size(), (100u << 20) - 23 + 2) << "the rest of the file, a CR each for it and its header";
+  EXPECT_EQ(g_installed_extensions[0].unreadable, 0);
+  EXPECT_EQ(g_installed_extensions[1].title, "");
+  EXPECT_EQ(g_installed_extensions[1].unreadable, 1);
+  EXPECT_EQ(g_installed_extensions[2].title, "Small");
+  EXPECT_EQ(g_installed_extensions[2].unreadable, 0);
 }
 
 }  // namespace

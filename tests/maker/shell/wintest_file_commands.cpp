@@ -1,6 +1,11 @@
 // The File commands as the main loop runs them: Save and Save as export
 // only a named project, Open shows the comments afterwards, Run game needs
 // a name.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "maker/export/export.h"
 #include "shell_fixture.h"
 
@@ -97,6 +102,23 @@ TEST_F(ShellTest, SaveAsTakesTheExtensionsAndThePictureToTheNewName) {
   EXPECT_FALSE(exists("Projects/first.png"));
   EXPECT_EQ(read_file("Projects/first/game.js").find("jump_high();"), std::string::npos);
   EXPECT_TRUE(ask_->messages().empty()) << ask_->messages()[0];
+}
+
+// A folder where the project file goes: the save fails, and the game of
+// the last good save stays.
+TEST_F(ShellTest, SaveThatCannotWriteExportsNothing) {
+  new_scene();
+  g_project_name = "first";
+  std::filesystem::create_directories("Projects/first.qgp");
+  std::filesystem::create_directories("Projects/first");
+  std::ofstream("Projects/first/game.js") << "old game";
+  tk::test::click(g_toolbar_buttons[2]);  // Save game
+  run_loop();
+  ASSERT_EQ(ask_->messages().size(), 1u);
+  EXPECT_EQ(ask_->messages()[0], "The project could not be saved as Projects/first.qgp.");
+  std::ifstream in("Projects/first/game.js");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old game");
+  EXPECT_FALSE(exists("Projects/first/index.html"));
 }
 
 TEST_F(ShellTest, RunGameNeedsASavedProject) {
