@@ -9,9 +9,11 @@ xvfb_pid=
 trap 'cleanup; [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null' EXIT
 
 # The server takes a free display number itself, as scripts/display does.
+# With no window manager holding a connection, the server would start over
+# each time its last client leaves, and refuse the program meanwhile.
 bare_display() {
   local fd num
-  exec {fd}< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+  exec {fd}< <(Xvfb -displayfd 1 -noreset -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
   xvfb_pid=$!
   read -r -t "$patience" num <&"$fd" || fail "no bare X server"
   export DISPLAY=":$num"
