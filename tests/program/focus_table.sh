@@ -207,6 +207,17 @@ PY
     retype "$d" 170 22 Level
     finish "$d" 60 22
 
+    # Its "New" at (320, 10), shown on the "Objects" tab at (108, 55), asks
+    # before it deletes the scene's objects.
+    row="scene x question No"; rows+=("Stage")
+    keys ctrl+7
+    d="Scene properties - scene_[0-9]*"
+    click_in "$d" 108 55
+    click_in "$d" 332 22
+    answer Confirm alt+n "$d"
+    retype "$d" 170 22 Stage
+    finish "$d" 60 22
+
     # Preferences, from the File menu: its colour chooser for "Text" at
     # (263, 61), the font size at (192, 268), "Save" at (565, 445).
     row="preferences x colour chooser cancelled"
