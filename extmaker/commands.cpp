@@ -90,6 +90,7 @@ void save_extension_as() {
   tk::keep_window_above(window, true);
   int cancel = tk::button(tk::kAny, 10, 65, 100, 25, "Cancel");
   int ok = tk::button(tk::kAny, 290, 65, 100, 25, "OK");
+  tk::set_default_button(window, ok);
   int input = tk::input(tk::kAny, 10, 10, 380, 25, g_package_name);
   for (;;) {
     tk::Event e = tk::wait_event();

@@ -28,6 +28,9 @@ struct WindowRec {
   bool appeared = false;      // shown at least once
   unsigned long opened = 0;   // order of opening, to find the window a new one belongs to
   guint first_focus = 0;      // GLib source placing the focus after the first showing
+  GtkWidget* kept_focus = nullptr;  // the field that had the focus when the window was disabled
+  int kept_from = 0, kept_to = 0;   // and its selection, or the caret when both are equal
+  int default_button = -1;          // clicked by Return in a one-line input
   GdkWindowState state = GdkWindowState(0);
   std::map<std::pair<int, int>, int> shortcuts;  // (modifiers, key) -> item
   std::map<int, guint> timers;                   // timer number -> GLib source (0: none)
@@ -77,6 +80,16 @@ extern std::map<int, WindowRec> windows;
 extern std::map<int, std::unique_ptr<WidgetRec>> widgets;
 
 WindowRec* find_window(int number);
+// The window a new window or requester belongs to: the one of ours opened
+// last that is still shown (notices left out); nullptr when none.
+GtkWindow* newest_window(int except = -1);
+// Gives the keyboard back to `owner` once a window it opened has closed, if
+// it is still one of ours and shown.
+void hand_back_focus(GtkWindow* owner);
+// Asks for the keyboard for a window of its own once it is on the screen,
+// as our windows do: not every window manager gives it, and without one
+// nobody does.
+void activate_when_shown(GtkWidget* window);
 WidgetRec* find_widget(int number);
 WidgetRec* find_widget(int number, WidgetKind kind);
 // Run-time numbers only grow, so a stale number never names a newer object.

@@ -40,11 +40,15 @@ std::vector<PatternEntry> parse_patterns(const std::string& patterns) {
 
 namespace {
 
-// The window a dialog should stay above: the active one of ours, if any.
-GtkWindow* dialog_parent() {
-  for (auto& [n, w] : windows)
-    if (gtk_window_is_active(GTK_WINDOW(w.window))) return GTK_WINDOW(w.window);
-  return nullptr;
+// A requester's dialog belongs to the window that asked (the newest of
+// ours), which has the keyboard again once the dialog is closed.
+int run_dialog(GtkWidget* d) {
+  activate_when_shown(d);
+  return gtk_dialog_run(GTK_DIALOG(d));
+}
+void close_dialog(GtkWidget* d, GtkWindow* parent) {
+  gtk_widget_destroy(d);
+  if (parent) hand_back_focus(parent);
 }
 
 // "*.*" means every file; letters match either case, as file names from
@@ -92,30 +96,31 @@ class GtkRequesters : public Requesters {
 
   int colour(int initial) override {
     GtkWidget* d = gtk_color_selection_dialog_new("");
-    if (GtkWindow* parent = dialog_parent()) gtk_window_set_transient_for(GTK_WINDOW(d), parent);
+    GtkWindow* parent = newest_window();
+    if (parent) gtk_window_set_transient_for(GTK_WINDOW(d), parent);
     GtkColorSelection* sel =
         GTK_COLOR_SELECTION(gtk_color_selection_dialog_get_color_selection(GTK_COLOR_SELECTION_DIALOG(d)));
     GdkColor c = gdk_colour(initial);
     gtk_color_selection_set_current_color(sel, &c);
     gtk_color_selection_set_previous_color(sel, &c);
     int result = -1;
-    if (gtk_dialog_run(GTK_DIALOG(d)) == GTK_RESPONSE_OK) {
+    if (run_dialog(d) == GTK_RESPONSE_OK) {
       gtk_color_selection_get_current_color(sel, &c);
       result = (c.red >> 8) | (c.green >> 8) << 8 | (c.blue >> 8) << 16;
     }
-    gtk_widget_destroy(d);
+    close_dialog(d, parent);
     return result;
   }
 
  private:
   static int run_message(const std::string& title, const std::string& text, GtkMessageType type,
                          GtkButtonsType buttons) {
-    GtkWidget* d = gtk_message_dialog_new(dialog_parent(), GTK_DIALOG_MODAL, type, buttons, "%s",
-                                          text.c_str());
+    GtkWindow* parent = newest_window();
+    GtkWidget* d = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, buttons, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(d), title.c_str());
     gtk_window_set_position(GTK_WINDOW(d), GTK_WIN_POS_CENTER);
-    int response = gtk_dialog_run(GTK_DIALOG(d));
-    gtk_widget_destroy(d);
+    int response = run_dialog(d);
+    close_dialog(d, parent);
     return response;
   }
 
@@ -178,7 +183,8 @@ class GtkRequesters : public Requesters {
   static FileChoice run_chooser(GtkFileChooserAction action, const char* stock,
                                 const std::string& title, const std::string& default_path,
                                 const std::string& patterns, int pattern) {
-    GtkWidget* d = gtk_file_chooser_dialog_new(title.c_str(), dialog_parent(), action,
+    GtkWindow* parent = newest_window();
+    GtkWidget* d = gtk_file_chooser_dialog_new(title.c_str(), parent, action,
                                                GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, stock,
                                                GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* fc = GTK_FILE_CHOOSER(d);
@@ -212,7 +218,7 @@ class GtkRequesters : public Requesters {
     }
     TypedPath typed{d, {}};
     guint snooper = action == GTK_FILE_CHOOSER_ACTION_OPEN ? gtk_key_snooper_install(on_chooser_key, &typed) : 0;
-    int response = gtk_dialog_run(GTK_DIALOG(d));
+    int response = run_dialog(d);
     if (snooper) gtk_key_snooper_remove(snooper);
     FileChoice choice;
     choice.pattern = pattern;
@@ -227,7 +233,7 @@ class GtkRequesters : public Requesters {
       for (size_t i = 0; i < filters.size(); ++i)
         if (filters[i] == chosen) choice.pattern = int(i);
     }
-    gtk_widget_destroy(d);
+    close_dialog(d, parent);
     return choice;
   }
 };

@@ -160,6 +160,17 @@ int label(int number, int x, int y, int width, int height, const std::string& te
   return rec ? rec->number : -1;
 }
 
+namespace {
+// Return in a one-line input clicks its window's default button, if any.
+void on_input_return(GtkEntry*, gpointer data) {
+  WidgetRec* rec = detail::find_widget(GPOINTER_TO_INT(data));
+  WindowRec* w = rec ? find_window(rec->window) : nullptr;
+  WidgetRec* ok = w ? detail::find_widget(w->default_button) : nullptr;
+  if (ok && ok->window == w->number && GTK_IS_BUTTON(ok->main) && gtk_widget_is_sensitive(ok->main))
+    gtk_button_clicked(GTK_BUTTON(ok->main));
+}
+}  // namespace
+
 int input(int number, int x, int y, int width, int height, const std::string& text,
           unsigned flags) {
   GtkWidget* e = gtk_entry_new();
@@ -174,6 +185,7 @@ int input(int number, int x, int y, int width, int height, const std::string& te
   gpointer data = GINT_TO_POINTER(rec->number);
   if (flags & kInputDigits) g_signal_connect(e, "insert-text", G_CALLBACK(on_insert_digits), data);
   g_signal_connect(e, "changed", G_CALLBACK(on_changed), data);
+  g_signal_connect(e, "activate", G_CALLBACK(on_input_return), data);
   connect_focus(e, rec->number);
   return rec->number;
 }

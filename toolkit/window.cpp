@@ -24,6 +24,37 @@ void forget_window_places(int window) {
   std::erase_if(places, [&](const Place& p) { return p.window == window; });
 }
 
+GtkWindow* newest_window(int except) {
+  const WindowRec* owner = nullptr;
+  for (const auto& [n, w] : windows)
+    if (n != except && gtk_widget_get_visible(w.window) && !(w.flags & kWindowBorderless) &&
+        (!owner || w.opened > owner->opened))
+      owner = &w;
+  return owner ? GTK_WINDOW(owner->window) : nullptr;
+}
+
+// The window manager's choice of the next window to focus differs from one
+// manager to the next (openbox passes over a toolbar window; with none, the
+// focus goes to the root): the owner asks for it itself.
+void hand_back_focus(GtkWindow* owner) {
+  for (auto& [n, w] : windows)
+    if (GTK_WINDOW(w.window) == owner && gtk_widget_get_visible(w.window)) {
+      gtk_window_present(owner);
+      return;
+    }
+}
+
+namespace {
+gboolean activate_on_map(GtkWidget* window, GdkEvent*, gpointer) {
+  gtk_window_present(GTK_WINDOW(window));
+  return FALSE;
+}
+}  // namespace
+
+void activate_when_shown(GtkWidget* window) {
+  g_signal_connect(window, "map-event", G_CALLBACK(activate_on_map), nullptr);
+}
+
 namespace {
 
 int next_window = kFirstDynamicNumber;
@@ -152,6 +183,37 @@ void on_realize(GtkWidget* widget, gpointer data) {
   gdk_window_set_decorations(widget->window, GdkWMDecoration(decorations));
 }
 
+// A press in a window that does not have the keyboard asks for it with the
+// press's time, as a window manager does on a click: openbox does not for a
+// toolbar window (see open_window), nor does anybody without a window manager.
+// Menus and drop-down lists are popups, which never take the keyboard; a
+// disabled window keeps from taking it.
+gboolean on_any_press(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+  if (count < 2) return TRUE;
+  auto* e = static_cast<GdkEvent*>(g_value_get_boxed(&values[1]));
+  auto* widget = GTK_WIDGET(g_value_get_object(&values[0]));
+  if (!e || e->type != GDK_BUTTON_PRESS || !widget) return TRUE;
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  if (!GTK_IS_WINDOW(top) || gtk_window_get_window_type(GTK_WINDOW(top)) != GTK_WINDOW_TOPLEVEL ||
+      gtk_window_is_active(GTK_WINDOW(top)) || !gtk_window_get_accept_focus(GTK_WINDOW(top)))
+    return TRUE;
+  for (auto& [n, w] : windows)
+    if (w.window == top && w.disabled) return TRUE;
+  // A press travels up from the widget to the window: one request is enough.
+  static guint32 last = 0;
+  if (e->button.time == last) return TRUE;
+  last = e->button.time;
+  gtk_window_present_with_time(GTK_WINDOW(top), e->button.time);
+  return TRUE;
+}
+
+// openbox offers minimise whatever the Motif hints of on_realize say, but not
+// on a toolbar window (nor maximise); other window managers follow the hints.
+bool wm_ignores_motif_hints() {
+  const char* name = gdk_x11_screen_get_window_manager_name(gdk_screen_get_default());
+  return name && g_str_equal(name, "Openbox");
+}
+
 // A fixed-size window takes its size from its contents' request.
 void set_inner_size(WindowRec& w, int width, int height) {
   w.width = width;
@@ -179,6 +241,12 @@ int open_window(int number, int x, int y, int width, int height, const std::stri
   w.number = number;
   w.flags = flags;
   w.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  static bool watching_presses = false;
+  if (!watching_presses) {
+    g_signal_add_emission_hook(g_signal_lookup("button-press-event", GTK_TYPE_WIDGET), 0, on_any_press,
+                               nullptr, nullptr);
+    watching_presses = true;
+  }
   GtkWindow* win = GTK_WINDOW(w.window);
   gtk_window_set_title(win, title.c_str());
   gtk_window_set_resizable(win, (flags & kWindowResizable) != 0);
@@ -190,21 +258,17 @@ int open_window(int number, int x, int y, int width, int height, const std::stri
     gtk_window_set_accept_focus(win, FALSE);
     gtk_window_set_focus_on_map(win, FALSE);
   }
-  // openbox offers minimise whatever the Motif hints of on_realize say, but
-  // not on a toolbar window (nor maximise). It does not focus a toolbar
-  // window as it appears either; on_first_built activates it.
-  else if (!(flags & kWindowMinimizeBox))
+  // A toolbar window is not focused by openbox as it appears, on a click
+  // inside or when the window over it closes: on_first_built, on_any_press
+  // and hand_back_focus ask for the keyboard instead.
+  else if (!(flags & kWindowMinimizeBox) && wm_ignores_motif_hints())
     gtk_window_set_type_hint(win, GDK_WINDOW_TYPE_HINT_TOOLBAR);
   // A window belongs to the one opened last that is still shown: the window
   // manager then keeps it above that one (a toolbar window among them too).
   static unsigned long opened = 0;
   w.opened = ++opened;
-  const WindowRec* owner = nullptr;
-  for (const auto& [n, other] : windows)
-    if (n != number && gtk_widget_get_visible(other.window) && !(other.flags & kWindowBorderless) &&
-        (!owner || other.opened > owner->opened))
-      owner = &other;
-  if (owner) gtk_window_set_transient_for(win, GTK_WINDOW(owner->window));
+  if (GtkWindow* owner = newest_window(number)) gtk_window_set_transient_for(win, owner);
+  gtk_widget_add_events(w.window, GDK_BUTTON_PRESS_MASK);  // for on_any_press
   if (flags & kWindowCentred)
     gtk_window_set_position(win, GTK_WIN_POS_CENTER);
   else
@@ -239,11 +303,18 @@ void close_window(int window) {
     if (id) g_source_remove(id);
   w->timers.clear();
   if (w->first_focus) g_source_remove(w->first_focus);
+  if (w->kept_focus) g_object_remove_weak_pointer(G_OBJECT(w->kept_focus), (gpointer*)&w->kept_focus);
   GtkWidget* gw = w->window;
+  // The keyboard goes back to the window this one belongs to, unless the
+  // user works in another window meanwhile.
+  GtkWindow* owner = w->flags & kWindowBorderless ? nullptr : gtk_window_get_transient_for(GTK_WINDOW(gw));
+  for (auto& [n, other] : windows)
+    if (n != window && gtk_window_is_active(GTK_WINDOW(other.window))) owner = nullptr;
   forget_window_places(window);
   // Destroying the GTK window destroys its widgets, whose records go with them.
   gtk_widget_destroy(gw);
   windows.erase(window);
+  if (owner) hand_back_focus(owner);
 }
 
 void close_all_windows() {
@@ -267,8 +338,31 @@ std::string window_title(int window) {
 void disable_window(int window, bool disabled) {
   WindowRec* w = find_window(window);
   if (!w) return;
+  GtkWindow* win = GTK_WINDOW(w->window);
+  // GTK drops the focus of a field that is made insensitive: the field is
+  // kept, so that typing goes on there once the window is enabled again.
+  if (disabled && !w->disabled && !w->kept_focus) {
+    w->kept_focus = gtk_window_get_focus(win);
+    if (w->kept_focus) g_object_add_weak_pointer(G_OBJECT(w->kept_focus), (gpointer*)&w->kept_focus);
+    if (GTK_IS_EDITABLE(w->kept_focus))
+      gtk_editable_get_selection_bounds(GTK_EDITABLE(w->kept_focus), &w->kept_from, &w->kept_to);
+  }
   w->disabled = disabled;
   gtk_widget_set_sensitive(w->vbox, !disabled);
+  if (!disabled && w->kept_focus) {
+    GtkWidget* kept = w->kept_focus;
+    g_object_remove_weak_pointer(G_OBJECT(kept), (gpointer*)&w->kept_focus);
+    w->kept_focus = nullptr;
+    if (!gtk_window_get_focus(win) && gtk_widget_is_sensitive(kept) && gtk_widget_get_mapped(kept)) {
+      gtk_widget_grab_focus(kept);
+      // A field taking the focus selects its whole text: the caret goes back instead.
+      if (GTK_IS_EDITABLE(kept)) gtk_editable_select_region(GTK_EDITABLE(kept), w->kept_from, w->kept_to);
+    }
+  }
+}
+
+void set_default_button(int window, int button) {
+  if (WindowRec* w = find_window(window)) w->default_button = button;
 }
 
 bool window_disabled(int window) {

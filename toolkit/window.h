@@ -32,7 +32,9 @@ constexpr unsigned kWindowInvisible = 32;    // not shown until show_window
 // Returns the number, -1 on failure. New widgets go into this window.
 // Its first showing raises kEventSizeWindow like a size change; once the
 // program has built it, the window is activated and its first editable
-// field in sight (in creation order) takes the keyboard focus.
+// field in sight (in creation order) takes the keyboard focus. It belongs to
+// the window opened last that is still shown, which is kept below it and
+// activated again when it closes. A click into a window activates it.
 int open_window(int number, int x, int y, int width, int height, const std::string& title,
                 unsigned flags = 0);
 void close_window(int window);  // with its widgets, menus, shortcuts and timers
@@ -44,7 +46,10 @@ void set_window_title(int window, const std::string& title);
 std::string window_title(int window);
 
 // A disabled window (and everything in it) produces no events but timers.
+// Enabled again, it gives the keyboard focus back to the field that had it.
 void disable_window(int window, bool disabled);
+// Return in a one-line input of the window clicks this button.
+void set_default_button(int window, int button);
 bool window_disabled(int window);
 void keep_window_above(int window, bool above);
 bool window_kept_above(int window);

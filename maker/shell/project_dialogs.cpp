@@ -85,6 +85,7 @@ bool ask_project_name() {
   tk::keep_window_above(window, true);
   int cancel = tk::button(tk::kAny, 10, 65, 100, 25, "Cancel");
   int ok = tk::button(tk::kAny, 290, 65, 100, 25, "OK");
+  tk::set_default_button(window, ok);
   int input = tk::input(tk::kAny, 10, 10, 380, 25, g_project_name);
   bool chosen = false;
   for (;;) {

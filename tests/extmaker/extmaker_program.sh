@@ -5,15 +5,15 @@
 title="Quillop Extension Maker"
 
 # Waits for a shown window of that title other than the main window
-# (message boxes share the main window's title) and makes it the active one;
-# its id on the output.
+# (message boxes share the main window's title) to have the keyboard; its
+# id on the output.
 other_window() {
   w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "$main_window" | head -1)
   [ -n "$w" ]
 }
 wait_for_window() {
   w=
-  until_true other_window "$1" && until_true activate_id "$w" && echo "$w"
+  until_true other_window "$1" && until_true has_keyboard "$w" && echo "$w"
 }
 
 # Ctrl+X, then the answer ($1: y or n) in the "Confirm" box.
@@ -28,7 +28,8 @@ case $case_name in
     start
     [ -d Extensions ] || fail "no Extensions folder"
     # Ctrl+X is the exit shortcut even while the code editor has the focus.
-    xdotool mousemove --window "$main_window" 600 400 click 1
+    until_true has_keyboard "$main_window" || fail "the main window does not have the keyboard"
+    point_at "$main_window" 600 400 && xdotool click 1
     answer_exit n
     # The question went and the program goes on: the next Ctrl+X asks again.
     wait_for_close Confirm
@@ -42,11 +43,11 @@ case $case_name in
   save_asks_name)
     start
     keys ctrl+s
-    dialog=$(wait_for_window "Enter the extension name") || fail "no name dialog"
-    xdotool mousemove --window "$dialog" 200 22 click 1
+    wait_for_window "Enter the extension name" >/dev/null || fail "no name dialog"
+    click_in "Enter the extension name" 200 22
     xdotool type --clearmodifiers --delay 20 demo
     # The "OK" button lies at (290, 65), 100 x 25, in the dialog.
-    xdotool mousemove --window "$dialog" 340 77 click 1
+    click_in "Enter the extension name" 340 77
     wait_for_window "$title" >/dev/null || fail "no message after saving"
     xdotool key --clearmodifiers Return
     expected=$(printf '[EXTENSION]\n\n\n[AUTHOR]\n\n\n[DESCRIPTION]\n\n\n[HELP]\n\n\n[CODE]\n\n\nx')

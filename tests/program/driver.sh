@@ -52,36 +52,50 @@ ended() { ! running; }
 window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -1; }
 shown_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 no_window() { [ -z "$(window_named "$1")" ]; }
-is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
-activate_id() {
-  is_active "$1" && return 0
-  xdotool windowactivate "$1" 2>/dev/null
-  is_active "$1"
-}
+# The window that gets the keys typed now: nothing here ever asks for a
+# window to get them; the program and the window manager give them, or a
+# click does, as for a person.
+has_keyboard() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 find_shown() { w=$(shown_window "$1"); [ -n "$w" ]; }
 
-# Waits for the window titled $1 to be shown and makes it the active one,
-# the window that gets the keys; its id in $w (and on the output of
-# wait_for_window).
+# Waits for the window titled $1 to be shown and to have the keyboard; its
+# id in $w (and on the output of wait_for_window).
 wait_for_window() {
   w=
-  until_true find_shown "$1" && until_true activate_id "$w" && echo "$w"
+  until_true find_shown "$1" && until_true has_keyboard "$w" && echo "$w"
 }
-activate() { wait_for_window "$1" >/dev/null || fail "no active window '$1'"; }
+wait_for_keyboard() { wait_for_window "$1" >/dev/null || fail "'$1' did not get the keyboard"; }
 wait_for_close() { until_true no_window "$1" || fail "'$1' did not close"; }
 
-# Clicks at ($2, $3) inside the window titled $1.
+# The screen position of the point ($2, $3) inside the window with id $1.
+# (xdotool's own geometry counts the window manager's frame twice.)
+screen_point() {
+  xwininfo -id "$1" 2>/dev/null | awk -v dx="$2" -v dy="$3" '
+    /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+    END { if (x == "" || y == "") exit 1; print x + dx, y + dy }'
+}
+
+# Moves the pointer to ($2, $3) inside the window with id $1.
+point_at() {
+  local xy
+  xy=$(screen_point "$1" "$2" "$3") || return 1
+  xdotool mousemove --sync $xy
+}
+
+# Clicks at ($2, $3) inside the window titled $1 once it has the keyboard,
+# that is once the window manager has placed it where the click aims; its
+# id in $w.
 click_in() {
-  activate "$1"
-  xdotool mousemove --window "$w" "$2" "$3" click 1
+  wait_for_keyboard "$1"
+  point_at "$w" "$2" "$3" && xdotool click 1
 }
 
 # Starts the program with the given parameters and waits for its main window
 # to be shown. Every key and button is released first: input sent through
 # the X server reads as sent. The title is set last in start-up, along with
-# the shortcuts, and keys are read only once start-up is over; keys makes it
-# active.
+# the shortcuts, and keys are read only once start-up is over; keys waits
+# for it to have the keyboard.
 start() {
   bash "$(dirname "${BASH_SOURCE[0]}")/release_input.sh"
   "$bin" "$@" >"$work/.out" 2>&1 &
@@ -98,15 +112,16 @@ wait_for_end() {
   pid=
 }
 
+# Keys pressed in the main window, once it has the keyboard.
 keys() {
-  until_true activate_id "$main_window" || fail "the main window did not become active"
+  until_true has_keyboard "$main_window" || fail "the main window does not have the keyboard"
   xdotool key --clearmodifiers "$@"
 }
 
 # Exit through the question: Ctrl+X, then Yes in the "Confirm" box.
 exit_with_yes() {
   keys ctrl+x
-  activate Confirm
+  wait_for_keyboard Confirm
   xdotool key --clearmodifiers alt+y
   wait_for_end
   [ "$status" -eq 0 ] || fail "exit code $status"

@@ -101,7 +101,7 @@ case $case_name in
     # A sprite from the picture, chosen by typing its path into the chooser.
     keys ctrl+1
     click_in "Sprite properties - sprite_2" 60 52
-    activate "Select an image strip"
+    wait_for_keyboard "Select an image strip"
     xdotool key --clearmodifiers ctrl+l
     xdotool type --clearmodifiers --delay 30 "$work/pictures/ship.png"
     xdotool key --clearmodifiers Return
@@ -120,7 +120,7 @@ case $case_name in
     click_in "Object properties - object_3" 270 22
     xdotool key --clearmodifiers Down Down Return
     click_in "Object properties - object_3" 167 22
-    activate "Code editor - Step event of object_3"
+    wait_for_keyboard "Code editor - Step event of object_3"
     xdotool type --clearmodifiers --delay 30 "x += 4;"
     click_in "Code editor - Step event of object_3" 757 577
     wait_for_close "Code editor - Step event of object_3"
@@ -131,7 +131,7 @@ case $case_name in
     # "Select image..." at (10, 70), 100 x 25.
     keys ctrl+4
     click_in "Background properties - background_[0-9]*" 60 82
-    activate "Select an image"
+    wait_for_keyboard "Select an image"
     xdotool key --clearmodifiers ctrl+l
     xdotool type --clearmodifiers --delay 30 "$work/pictures/grass.png"
     xdotool key --clearmodifiers Return
@@ -148,12 +148,12 @@ case $case_name in
     # On the "Tiles" tab the tile set shows the background; a drag over it
     # picks the whole picture as the tile.
     click_in "$scene" 250 55
-    xdotool mousemove --window "$w" 26 154 mousedown 1
-    xdotool mousemove --window "$w" 30 158 mouseup 1
+    point_at "$w" 26 154 && xdotool mousedown 1
+    point_at "$w" 30 158 && xdotool mouseup 1
     # Shift held, the left button dragged along the row y = 300 of the
     # canvas from x 205 to 285: one tile in each grid cell entered.
-    xdotool mousemove --window "$w" 525 345 keydown shift mousedown 1
-    for x in $(seq 535 10 605); do xdotool mousemove --window "$w" "$x" 345; done
+    point_at "$w" 525 345 && xdotool keydown shift mousedown 1
+    for x in $(seq 535 10 605); do point_at "$w" "$x" 345; done
     xdotool mouseup 1 keyup shift
     click_in "$scene" 60 22
     wait_for_close "$scene"

@@ -7,14 +7,14 @@ title="Quillop Game Maker v1.2.7"
 
 # Answers the "Confirm" question with $1 (y or n).
 answer() {
-  activate Confirm
+  wait_for_keyboard Confirm
   xdotool key --clearmodifiers "alt+$1"
   wait_for_close Confirm
 }
 
 # Dismisses the message box titled $1.
 dismiss() {
-  activate "$1"
+  wait_for_keyboard "$1"
   xdotool key --clearmodifiers Escape
   wait_for_close "$1"
 }

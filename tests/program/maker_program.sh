@@ -74,14 +74,14 @@ case $case_name in
   exit_declined)
     start
     keys ctrl+x
-    activate Confirm
+    wait_for_keyboard Confirm
     xdotool key --clearmodifiers alt+n
     wait_for_close Confirm
     running || fail "the program ended on No"
     [ "$(working_folders)" -eq 1 ] || fail "the working folder went on No"
     # The close box (the window manager's close) asks the same question.
     keys alt+F4
-    activate Confirm
+    wait_for_keyboard Confirm
     xdotool key --clearmodifiers alt+y
     wait_for_end
     [ "$status" -eq 0 ] || fail "exit code $status"
@@ -152,7 +152,7 @@ case $case_name in
     xdotool type --delay 20 demo
     click_in "Enter the project name" 340 77
     # A project without a scene is saved with a warning.
-    activate Warning
+    wait_for_keyboard Warning
     xdotool key --clearmodifiers Return
     wait_for_close Warning
     wait_for_window "$title - demo" >/dev/null || fail "not saved as 'demo'"

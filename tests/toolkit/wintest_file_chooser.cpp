@@ -72,9 +72,11 @@ class FileChooser : public RealInputTest {
     }
     if (!ready) return TRUE;
     gdk_display_sync(gdk_display_get_default());  // no earlier chooser is left to be found
-    std::string script = "xdotool search --sync --onlyvisible --limit 1 --name '^" + t->title +
-                         "$' windowactivate --sync key --clearmodifiers ctrl+l type --clearmodifiers --delay 30 \"$1\"" +
-                         " && xdotool key --clearmodifiers Return";
+    // Typed once the chooser has the keyboard, which nothing here asks for.
+    std::string script = "w=$(xdotool search --sync --onlyvisible --limit 1 --name '^" + t->title +
+                         "$') && until [ \"$(xdotool getwindowfocus)\" = \"$w\" ]; do sleep 0.02; done && "
+                         "xdotool key --clearmodifiers ctrl+l type --clearmodifiers --delay 30 \"$1\" && "
+                         "xdotool key --clearmodifiers Return";
     const gchar* argv[] = {"sh", "-c", script.c_str(), "sh", t->text.c_str(), nullptr};
     t->sent = g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
                             nullptr, nullptr);
