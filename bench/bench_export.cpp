@@ -87,7 +87,7 @@ void BM_ExportGameAtScale(benchmark::State& state) {
   for (auto _ : state) export_game();
   count_resources(state, resource_count());
 }
-BENCHMARK(BM_ExportGameAtScale)->Arg(1)->Arg(2)->Arg(4)->ArgName("scale")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportGameAtScale)->Arg(1)->Arg(2)->Arg(4)->ArgName("scale")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

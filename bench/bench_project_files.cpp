@@ -219,7 +219,7 @@ void BM_SaveProjectAtScale(benchmark::State& state) {
   for (auto _ : state) save_project();
   count_resources(state, resource_count());
 }
-BENCHMARK(BM_SaveProjectAtScale)->Arg(1)->Arg(2)->Arg(4)->ArgName("scale")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SaveProjectAtScale)->Arg(1)->Arg(2)->Arg(4)->ArgName("scale")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_OpenProjectAtScale(benchmark::State& state) {
   setup(int(state.range(0)));
@@ -227,7 +227,7 @@ void BM_OpenProjectAtScale(benchmark::State& state) {
   for (auto _ : state) open_project_file("large");
   count_resources(state, resource_count());
 }
-BENCHMARK(BM_OpenProjectAtScale)->Arg(1)->Arg(2)->Arg(4)->ArgName("scale")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenProjectAtScale)->Arg(1)->Arg(2)->Arg(4)->ArgName("scale")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -143,7 +143,7 @@ void BM_RebuildResourcePanelAtScale(benchmark::State& state) {
   clear_resource_lists();
   imaging::free_all_images();
 }
-BENCHMARK(BM_RebuildResourcePanelAtScale)->Arg(1)->Arg(2)->Arg(4)->ArgName("scale")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildResourcePanelAtScale)->Arg(1)->Arg(2)->Arg(4)->ArgName("scale")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -65,6 +65,6 @@ BENCHMARK(BM_ThumbnailsAfterFrameEdit)->Unit(benchmark::kMillisecond)->Iteration
 static void BM_BuildResourceThumbnailsAtScale(benchmark::State& state) {
   build_thumbnails(state, false, int(state.range(0)));
 }
-BENCHMARK(BM_BuildResourceThumbnailsAtScale)->Arg(1)->Arg(2)->Arg(4)->ArgName("scale")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildResourceThumbnailsAtScale)->Arg(1)->Arg(2)->Arg(4)->ArgName("scale")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

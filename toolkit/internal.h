@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "imaging/image.h"
@@ -61,6 +63,15 @@ struct WidgetRec {
   // drop-downs and lists
   GtkListStore* store = nullptr;
   int columns = 1;
+  // drop-downs: how the closed box shows each item (font, nullptr for its
+  // own, and whether the picture has room), by picture width and text, for
+  // the room and font they were worked out for. GTK measures every item on
+  // each layout of the box.
+  struct ItemFits {
+    int room = -1;
+    std::shared_ptr<PangoFontDescription> font;
+    std::unordered_map<std::string, std::pair<std::shared_ptr<PangoFontDescription>, bool>> by_item;
+  } item_fits;
   // panels: one layout per tab
   std::vector<GtkWidget*> pages;
   std::vector<GtkWidget*> tab_labels;

@@ -1,5 +1,6 @@
 // Widgets holding items: drop-down lists, lists with columns, tabbed panels.
 #include <algorithm>
+#include <string>
 
 #include "toolkit/internal.h"
 
@@ -123,17 +124,28 @@ bool closed_box_fit(GtkCellLayout* layout, GtkTreeModel* model, GtkTreeIter* it,
   if (pb) g_object_unref(pb);
   const char* t = text ? text : "";
   const PangoFontDescription* own = shown->style->font_desc;
-  PangoFontDescription* want = fitted_font(shown, t, own, room - picture);
-  const bool with_picture = text_width(shown, t, want) <= room - picture;
-  if (!with_picture) {
-    pango_font_description_free(want);
-    want = fitted_font(shown, t, own, room);
+  WidgetRec::ItemFits& fits = rec->item_fits;
+  if (fits.room != room || !fits.font || !pango_font_description_equal(fits.font.get(), own)) {
+    fits.by_item.clear();
+    fits.room = room;
+    fits.font.reset(pango_font_description_copy(own), pango_font_description_free);
   }
-  if (pango_font_description_equal(want, own))
-    pango_font_description_free(want);
-  else
-    *font = want;
+  auto [found, added] = fits.by_item.try_emplace(std::to_string(picture) + ":" + t);
+  auto& [fitted, with_picture] = found->second;
+  if (added) {
+    PangoFontDescription* want = fitted_font(shown, t, own, room - picture);
+    with_picture = text_width(shown, t, want) <= room - picture;
+    if (!with_picture) {
+      pango_font_description_free(want);
+      want = fitted_font(shown, t, own, room);
+    }
+    if (pango_font_description_equal(want, own))
+      pango_font_description_free(want);
+    else
+      fitted.reset(want, pango_font_description_free);
+  }
   g_free(text);
+  if (fitted) *font = pango_font_description_copy(fitted.get());
   return with_picture;
 }
 
