@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "bench/large_project.h"
+#include "imaging/image.h"
 #include "maker/export/export.h"
 #include "maker/export/generators.h"
 #include "maker/project/state.h"
@@ -17,27 +19,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A working directory holding the large project, named and with an engine
-// template of about 100 KB around the eleven markers.
-void prepare() {
-  static bool done = [] {
+// A working directory holding the large project (times the scale), named
+// and with an engine template of about 100 KB around the eleven markers. One
+// directory a scale; the lists hold the project of the scale last asked for.
+void prepare(int scale = 1) {
+  static std::map<int, std::string> dirs;
+  static int current = 0;
+  if (current == scale) return;
+  current = scale;
+  if (!dirs.count(scale)) {
     std::string dir = (fs::temp_directory_path() / "quillop-bench-XXXXXX").string();
     if (!mkdtemp(dir.data())) std::abort();
+    dirs[scale] = dir;
     fs::current_path(dir);
     fs::create_directories("Projects/large");
     fs::create_directories("Extensions");
-    LargeProjectOptions options;
-    options.tile_images = false;
-    build_large_project(options);
-    g_project_name = "large";
-    std::string filler;
-    for (int i = 0; i < 2000; ++i) filler += "function engine_" + std::to_string(i) + "() { return 0; }\r\n";
-    g_engine_template = filler;
-    for (const std::string& marker : kSectionMarkers) g_engine_template += marker + "\r\n" + filler.substr(0, 4000);
-    tk::set_instant_pause(true);
-    return true;
-  }();
-  (void)done;
+  }
+  fs::current_path(dirs[scale]);
+  LargeProjectOptions options;
+  options.tile_images = false;
+  options.scale = scale;
+  for (int image : build_large_project(options).background_images) imaging::free_image(image);
+  g_project_name = "large";
+  std::string filler;
+  for (int i = 0; i < 2000; ++i) filler += "function engine_" + std::to_string(i) + "() { return 0; }\r\n";
+  g_engine_template = filler;
+  for (const std::string& marker : kSectionMarkers) g_engine_template += marker + "\r\n" + filler.substr(0, 4000);
+  tk::set_instant_pause(true);
 }
 
 void BM_ExportGame(benchmark::State& state) {
@@ -72,6 +80,14 @@ void BM_GenerateScenes(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(gen_scenes_js());
 }
 BENCHMARK(BM_GenerateScenes)->Unit(benchmark::kMillisecond);
+
+// Growth: exporting the large project times the scale.
+void BM_ExportGameAtScale(benchmark::State& state) {
+  prepare(int(state.range(0)));
+  for (auto _ : state) export_game();
+  count_resources(state, resource_count());
+}
+BENCHMARK(BM_ExportGameAtScale)->Arg(1)->Arg(2)->Arg(4)->ArgName("scale")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 
 #include "bench/large_project.h"
 #include "imaging/codec.h"
@@ -26,32 +28,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A working directory holding the large project saved as "large", with its
-// background pictures and small sound and music files in the working folder.
+// A working directory holding the large project (times the scale) saved as
+// "large", with its background pictures and small sound and music files in
+// the working folder. One directory a scale; the lists hold the project of
+// the scale last asked for.
 struct Setup {
   fs::path dir;
+  int scale = 1;
   size_t file_bytes = 0;
-  Setup() {
+  explicit Setup(int s) : scale(s) {
     char tmpl[] = "/tmp/quillop-bench-XXXXXX";
     dir = mkdtemp(tmpl);
     fs::current_path(dir);
     tk::set_instant_pause(true);
-    LargeProjectOptions options;
-    options.tile_images = false;  // not saved; opening cuts them anew
-    LargeProject project = build_large_project(options);
-    g_project_folder = "_temp_000000";
+    LargeProject project = build(scale);
     fs::create_directories(g_project_folder);
     fs::create_directories("Projects");
-    for (int i = 0; i < g_backgrounds.count(); ++i)
+    for (int i = 0; i < g_backgrounds.count(); ++i) {
       imaging::save_image_png(project.background_images[size_t(i)],
                               g_project_folder + "/" + g_backgrounds[i].image_file);
+      imaging::free_image(project.background_images[size_t(i)]);
+    }
     for (const Sound& s : g_sounds)
       for (const std::string* f : {&s.wav_file, &s.mp3_file, &s.ogg_file})
         std::ofstream(g_project_folder + "/" + *f) << std::string(1024, 's');
     for (const Music& m : g_musics)
       for (const std::string* f : {&m.wav_file, &m.mp3_file, &m.ogg_file})
         std::ofstream(g_project_folder + "/" + *f) << std::string(1024, 'm');
-    g_project_name = "large";
     file_bytes = project_file_bytes().size();
   }
   ~Setup() {
@@ -59,11 +62,33 @@ struct Setup {
     std::error_code ignored;
     fs::remove_all(dir, ignored);
   }
+  static LargeProject build(int scale) {
+    LargeProjectOptions options;
+    options.tile_images = false;  // not saved; opening cuts them anew
+    options.scale = scale;
+    LargeProject project = build_large_project(options);
+    g_project_folder = "_temp_000000";
+    g_project_name = "large";
+    return project;
+  }
+  // Back in this directory with this project in the lists.
+  void enter() {
+    fs::current_path(dir);
+    for (int image : build(scale).background_images) imaging::free_image(image);
+  }
 };
 
-Setup& setup() {
-  static Setup s;
-  return s;
+Setup& setup(int scale = 1) {
+  static std::map<int, std::unique_ptr<Setup>> made;
+  static int current = 0;
+  if (current != scale) {
+    if (made.count(scale))
+      made[scale]->enter();
+    else
+      made[scale] = std::make_unique<Setup>(scale);
+    current = scale;
+  }
+  return *made[scale];
 }
 
 void BM_SaveProject(benchmark::State& state) {
@@ -187,6 +212,22 @@ void BM_OneRead(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OneRead)->Unit(benchmark::kMillisecond);
+
+// Growth: saving and opening the large project times the scale.
+void BM_SaveProjectAtScale(benchmark::State& state) {
+  setup(int(state.range(0)));
+  for (auto _ : state) save_project();
+  count_resources(state, resource_count());
+}
+BENCHMARK(BM_SaveProjectAtScale)->Arg(1)->Arg(2)->Arg(4)->ArgName("scale")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_OpenProjectAtScale(benchmark::State& state) {
+  setup(int(state.range(0)));
+  save_project();
+  for (auto _ : state) open_project_file("large");
+  count_resources(state, resource_count());
+}
+BENCHMARK(BM_OpenProjectAtScale)->Arg(1)->Arg(2)->Arg(4)->ArgName("scale")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "bench/large_project.h"
 #include "imaging/image.h"
 #include "maker/project/records.h"
 #include "maker/shell/main_loop.h"
@@ -114,6 +115,35 @@ void BM_RebuildResourcePanelColdAndShow(benchmark::State& state) {
 BENCHMARK(BM_RebuildResourcePanel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuildResourcePanelAndShow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuildResourcePanelColdAndShow)->Unit(benchmark::kMillisecond);
+
+// Growth: the browser rebuilt and shown (as after a dialog closes) for the
+// large project's resources times the scale (2,000 at 1x), half the sprites
+// with a thumbnail.
+void BM_RebuildResourcePanelAtScale(benchmark::State& state) {
+  if (!start_toolkit(state)) return;
+  reset_program_values();
+  build_large_project({.frame_images = false, .tile_images = false, .scale = int(state.range(0))});
+  const int thumbnail = imaging::create_image(imaging::kAnyImage, 150, 100);
+  for (int i = 0; i < g_sprites.count(); i += 2)
+    g_sprites[i].thumbnail_image = imaging::copy_image(thumbnail, imaging::kAnyImage);
+  const int resources = resource_count();
+  load_main_fonts();
+  build_main_window();
+  tk::resize_window(kMainWindow, tk::kKeep, tk::kKeep, 1280, 1000);
+  tk::process_pending();
+  rebuild_resource_panel();
+  tk::process_pending();
+  for (auto _ : state) {
+    rebuild_resource_panel();
+    tk::process_pending();
+  }
+  count_resources(state, resources);
+  tk::close_all_windows();
+  tk::clear_events();
+  clear_resource_lists();
+  imaging::free_all_images();
+}
+BENCHMARK(BM_RebuildResourcePanelAtScale)->Arg(1)->Arg(2)->Arg(4)->ArgName("scale")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

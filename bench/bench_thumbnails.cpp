@@ -20,13 +20,13 @@
 // As after opening a project (no background has a thumbnail yet) or, with
 // `after_frame_edit`, as when the frame editor closes: the background files
 // are those of the thumbnails already made.
-static void build_thumbnails(benchmark::State& state, bool after_frame_edit) {
+static void build_thumbnails(benchmark::State& state, bool after_frame_edit, int scale = 1) {
   char old[PATH_MAX];
   if (!getcwd(old, sizeof old)) return state.SkipWithError("no working directory");
   char dir[] = "/tmp/quillop-bench-XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) return state.SkipWithError("no temporary folder");
 
-  LargeProject project = build_large_project({.frame_images = true, .tile_images = false});
+  LargeProject project = build_large_project({.frame_images = true, .tile_images = false, .scale = scale});
   imaging::create_image(91, 150, 100);
   imaging::Canvas(91).box(0, 0, 150, 100);
   imaging::create_image(92, 150, 100);
@@ -47,6 +47,7 @@ static void build_thumbnails(benchmark::State& state, bool after_frame_edit) {
     }
     build_resource_thumbnails();
   }
+  count_resources(state, resource_count());
 
   clear_resource_lists();
   imaging::free_all_images();
@@ -59,5 +60,11 @@ BENCHMARK(BM_BuildResourceThumbnails)->Unit(benchmark::kMillisecond)->Iterations
 
 static void BM_ThumbnailsAfterFrameEdit(benchmark::State& state) { build_thumbnails(state, true); }
 BENCHMARK(BM_ThumbnailsAfterFrameEdit)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Growth: as after opening, for the large project times the scale.
+static void BM_BuildResourceThumbnailsAtScale(benchmark::State& state) {
+  build_thumbnails(state, false, int(state.range(0)));
+}
+BENCHMARK(BM_BuildResourceThumbnailsAtScale)->Arg(1)->Arg(2)->Arg(4)->ArgName("scale")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -1,17 +1,19 @@
 #include "bench/large_project.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include <benchmark/benchmark.h>
 
 #include "imaging/image.h"
 #include "maker/project/records.h"
 
 namespace {
 
-constexpr int kSprites = 1000, kFramesPerSprite = 4, kFrameSide = 64;
-constexpr int kSounds = 200, kMusics = 100, kFonts = 50;
-constexpr int kBackgrounds = 100, kBackgroundSide = 512, kTileSide = 32;
-constexpr int kObjects = 500, kScriptsPerEvent = 2;
-constexpr int kScenes = 50, kInstancesPerScene = 200, kTilesPerScene = 2000;
+constexpr int kFramesPerSprite = 4, kFrameSide = 64;
+constexpr int kBackgroundSide = 512, kTileSide = 32;
+constexpr int kScriptsPerEvent = 2;
+constexpr int kInstancesPerScene = 200, kTilesPerScene = 2000;
 constexpr int kLayersPerScene = 4, kBackgroundsPerScene = 5;
 const char* const kEvents[] = {"Creation", "Destroy",  "Step",          "End step", "Collision",
                                "Room start", "Room end", "Animation end", "Draw"};
@@ -50,6 +52,10 @@ LargeProject build_large_project(const LargeProjectOptions& options) {
   clear_resource_lists();
   g_project_uid = 1;
   LargeProject project;
+  const int scale = std::max(1, options.scale);
+  const int kSprites = 1000 * scale, kSounds = 200 * scale, kMusics = 100 * scale;
+  const int kFonts = 50 * scale, kBackgrounds = 100 * scale, kObjects = 500 * scale;
+  const int kScenes = 50 * scale;
 
   for (int s = 0; s < kSprites; ++s) {
     std::string name = new_sprite();
@@ -152,6 +158,19 @@ LargeProject build_large_project(const LargeProjectOptions& options) {
   }
   set_project_modified(0);
   return project;
+}
+
+int resource_count() {
+  int objects = 0;
+  for (const GameObject& o : g_objects) objects += o.is_prototype == 1;
+  return g_sprites.count() + g_sounds.count() + g_musics.count() + g_backgrounds.count() + g_fonts.count() +
+         objects + g_scenes.count();
+}
+
+void count_resources(benchmark::State& state, int resources) {
+  state.counters["resources"] = resources;
+  state.counters["time_per_resource"] = benchmark::Counter(
+      resources, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void build_large_scene(const LargeProject& project) {

@@ -14,6 +14,9 @@
 struct LargeProjectOptions {
   bool frame_images = true;  // the 4,000 frame pictures
   bool tile_images = true;   // each tile's own 32 x 32 copy (about 400 MB)
+  // Every count of resources above (sprites to scenes, and so frames,
+  // scripts, instances and tiles) times this, to measure how costs grow.
+  int scale = 1;
 };
 
 struct LargeProject {
@@ -27,6 +30,17 @@ LargeProject build_large_project(const LargeProjectOptions& options = {});
 
 // The 512 x 512 picture of background i (a pattern of 32 x 32 cells).
 int make_large_background_image(int i);
+
+// The resources of the program-wide lists: sprites, sounds, musics,
+// backgrounds, fonts, object definitions and scenes.
+int resource_count();
+
+// Adds the resource count and the time per resource (per iteration) to the
+// benchmark's counters.
+namespace benchmark {
+class State;
+}
+void count_resources(benchmark::State& state, int resources);
 
 // Makes scene 0 of the large project (built with frame pictures) a 4000 x
 // 3000 scene of 10,000 instances and 10,000 tiles of 32 x 32 over its 4

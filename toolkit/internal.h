@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "imaging/image.h"
@@ -36,6 +38,12 @@ struct WindowRec {
   std::map<int, guint> timers;                   // timer number -> GLib source (0: none)
 };
 
+// Where a widget sits in its area.
+struct Spot {
+  GtkWidget* area = nullptr;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
 struct WidgetRec {
   int number = -1;
   unsigned long serial = 0;  // tells a reused number from the widget it replaced
@@ -48,6 +56,8 @@ struct WidgetRec {
   unsigned flags = 0;
   int x = 0, y = 0, w = 0, h = 0;
   bool hidden = false;
+  bool indexed = false;  // in its area's index, at indexed_at
+  Spot indexed_at;
   int data = 0;
   std::string tooltip;
   int font = -1;
@@ -56,6 +66,15 @@ struct WidgetRec {
   // drop-downs and lists
   GtkListStore* store = nullptr;
   int columns = 1;
+  // drop-downs: how the closed box shows each item (font, nullptr for its
+  // own, and whether the picture has room), by picture width and text, for
+  // the room and font they were worked out for. GTK measures every item on
+  // each layout of the box.
+  struct ItemFits {
+    int room = -1;
+    std::shared_ptr<PangoFontDescription> font;
+    std::unordered_map<std::string, std::pair<std::shared_ptr<PangoFontDescription>, bool>> by_item;
+  } item_fits;
   // panels: one layout per tab
   std::vector<GtkWidget*> pages;
   std::vector<GtkWidget*> tab_labels;
@@ -127,6 +146,17 @@ void forget_window_places(int window);
 // records it and connects its bookkeeping. Returns the record.
 WidgetRec* add_widget(int number, WidgetKind kind, GtkWidget* outer, GtkWidget* main, int x, int y,
                       int w, int h, unsigned flags = 0);
+// The index of where widgets sit in each area, kept by placing, moving and
+// freeing.
+Spot spot_of(const WidgetRec& rec);
+bool same_spot(const Spot& a, const Spot& b);
+bool overlap_in_rows(const Spot& a, const Spot& b);
+void index_widget(WidgetRec& rec);
+void unindex_widget(WidgetRec& rec);
+// Visits each widget of the spot's area that may share a row with it (at
+// least those that do), once.
+void for_each_in_rows(const Spot& at, const std::function<void(const WidgetRec&)>& visit);
+
 // Kind of the widget created last in the place (for option groups).
 struct LastCreated {
   GtkWidget* area = nullptr;
@@ -147,10 +177,11 @@ PangoFontDescription* fitted_font(GtkWidget* w, const char* text, const PangoFon
                                   int room);
 // Fits the first label inside `outer` to the room `outer` leaves it (and, for
 // a widget of that number, that the widgets beside it leave), each time
-// `outer` is laid out; refit_labels() lays out again the texts beside a widget
-// that moved or was hidden or shown.
+// `outer` is laid out; refit_labels() lays out again the texts whose room a
+// widget took or gave back by being placed, moved from `before` to `after`,
+// hidden, shown or freed (`moved` is then nullptr).
 void keep_label_whole(GtkWidget* outer, int widget = -1);
-void refit_labels(const WidgetRec& moved);
+void refit_labels(const WidgetRec* moved, const Spot& before, const Spot& after);
 
 // Keeps a canvas's image the size of the canvas.
 void resize_canvas_image(WidgetRec& rec);

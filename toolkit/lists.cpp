@@ -1,5 +1,7 @@
 // Widgets holding items: drop-down lists, lists with columns, tabbed panels.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "toolkit/internal.h"
 
@@ -123,17 +125,28 @@ bool closed_box_fit(GtkCellLayout* layout, GtkTreeModel* model, GtkTreeIter* it,
   if (pb) g_object_unref(pb);
   const char* t = text ? text : "";
   const PangoFontDescription* own = shown->style->font_desc;
-  PangoFontDescription* want = fitted_font(shown, t, own, room - picture);
-  const bool with_picture = text_width(shown, t, want) <= room - picture;
-  if (!with_picture) {
-    pango_font_description_free(want);
-    want = fitted_font(shown, t, own, room);
+  WidgetRec::ItemFits& fits = rec->item_fits;
+  if (fits.room != room || !fits.font || !pango_font_description_equal(fits.font.get(), own)) {
+    fits.by_item.clear();
+    fits.room = room;
+    fits.font.reset(pango_font_description_copy(own), pango_font_description_free);
   }
-  if (pango_font_description_equal(want, own))
-    pango_font_description_free(want);
-  else
-    *font = want;
+  auto [found, added] = fits.by_item.try_emplace(std::to_string(picture) + ":" + t);
+  auto& [fitted, with_picture] = found->second;
+  if (added) {
+    PangoFontDescription* want = fitted_font(shown, t, own, room - picture);
+    with_picture = text_width(shown, t, want) <= room - picture;
+    if (!with_picture) {
+      pango_font_description_free(want);
+      want = fitted_font(shown, t, own, room);
+    }
+    if (pango_font_description_equal(want, own))
+      pango_font_description_free(want);
+    else
+      fitted.reset(want, pango_font_description_free);
+  }
   g_free(text);
+  if (fitted) *font = pango_font_description_copy(fitted.get());
   return with_picture;
 }
 
@@ -353,15 +366,28 @@ int add_item(int widget, int position, const std::string& text, int image) {
   if (position < 0 || position > count) position = count;
   Quiet quiet;
   GtkTreeIter it;
-  gtk_list_store_insert(rec->store, &it, position);
   GdkPixbuf* pb = rec->kind == WidgetKind::DropDown ? icon(image) : picture(image);
+  // The row arrives whole: a drop-down looks for the menu item of every
+  // changed row among all of its items.
   if (rec->kind == WidgetKind::DropDown) {
-    gtk_list_store_set(rec->store, &it, kDropPicture, pb, kDropText, text.c_str(), kDropData, 0, -1);
+    gtk_list_store_insert_with_values(rec->store, &it, position, kDropPicture, pb, kDropText, text.c_str(),
+                                      kDropData, 0, -1);
   } else {
-    gtk_list_store_set(rec->store, &it, kListCheck, FALSE, kListPicture, pb, kListData, 0, -1);
-    auto cols = split_columns(text);
-    for (size_t c = 0; c < cols.size() && c < size_t(kMaxListColumns); ++c)
-      gtk_list_store_set(rec->store, &it, kListFirstText + int(c), cols[c].c_str(), -1);
+    const auto cols = split_columns(text);
+    const int texts = int(std::min(cols.size(), size_t(kMaxListColumns)));
+    std::vector<gint> columns{kListCheck, kListPicture, kListData};
+    std::vector<GValue> values(size_t(3 + texts));  // zeroed, as G_VALUE_INIT
+    g_value_init(&values[0], G_TYPE_BOOLEAN);
+    g_value_init(&values[1], GDK_TYPE_PIXBUF);
+    g_value_set_object(&values[1], pb);
+    g_value_init(&values[2], G_TYPE_INT);
+    for (int c = 0; c < texts; ++c) {
+      columns.push_back(kListFirstText + c);
+      g_value_init(&values[size_t(3 + c)], G_TYPE_STRING);
+      g_value_set_string(&values[size_t(3 + c)], cols[size_t(c)].c_str());
+    }
+    gtk_list_store_insert_with_valuesv(rec->store, &it, position, columns.data(), values.data(), gint(columns.size()));
+    for (GValue& v : values) g_value_unset(&v);
   }
   if (pb) g_object_unref(pb);
   return position;

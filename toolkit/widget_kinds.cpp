@@ -319,7 +319,8 @@ void set_text(int widget, const std::string& text) {
       if (rec->front >= 0) set_colour(widget, ColourRole::Front, rec->front);
       break;
     case WidgetKind::Label:
-      gtk_label_set_text(GTK_LABEL(rec->main), text.c_str());
+      // The same text again would only lay the label out anew.
+      if (text != gtk_label_get_text(GTK_LABEL(rec->main))) gtk_label_set_text(GTK_LABEL(rec->main), text.c_str());
       break;
     case WidgetKind::Input:
       gtk_entry_set_text(GTK_ENTRY(rec->main), text.c_str());

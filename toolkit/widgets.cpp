@@ -2,6 +2,9 @@
 #include "toolkit/widgets.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
+#include <utility>
 
 #include "toolkit/gtk_access.h"
 #include "toolkit/internal.h"
@@ -18,6 +21,7 @@ int next_widget = kFirstDynamicNumber;
 }
 
 WidgetRec::~WidgetRec() {
+  unindex_widget(*this);
   if (store) g_object_unref(store);
 }
 
@@ -29,6 +33,106 @@ WidgetRec* find_widget(int number) {
 WidgetRec* find_widget(int number, WidgetKind kind) {
   WidgetRec* rec = find_widget(number);
   return rec && rec->kind == kind ? rec : nullptr;
+}
+
+// ---- where widgets sit ----
+// Each area's widgets by bands of rows, so that finding the widgets beside one
+// costs in proportion to its neighbours, not to every widget of the program.
+namespace {
+
+constexpr int kBand = 64;
+// A widget over more bands than this is kept apart and met by every search.
+constexpr long long kMostBands = 64;
+
+struct AreaIndex {
+  std::unordered_map<long long, std::vector<WidgetRec*>> bands;
+  std::vector<WidgetRec*> tall;
+};
+
+// Never destroyed: records may outlive it at exit otherwise.
+std::unordered_map<GtkWidget*, AreaIndex>& area_index() {
+  static auto* index = new std::unordered_map<GtkWidget*, AreaIndex>;
+  return *index;
+}
+
+long long band_of(long long y) { return y >= 0 ? y / kBand : -((-y + kBand - 1) / kBand); }
+
+// The bands a spot covers (one at least, for a widget of no height).
+std::pair<long long, long long> bands_of(const Spot& s) {
+  return {band_of(s.y), band_of(s.y + std::max(1LL, (long long)s.h) - 1)};
+}
+
+void drop(std::vector<WidgetRec*>& list, const WidgetRec* rec) {
+  auto it = std::find(list.begin(), list.end(), rec);
+  if (it != list.end()) {
+    *it = list.back();
+    list.pop_back();
+  }
+}
+
+}  // namespace
+
+Spot spot_of(const WidgetRec& rec) { return Spot{rec.parent_area, rec.x, rec.y, rec.w, rec.h}; }
+
+bool same_spot(const Spot& a, const Spot& b) {
+  return a.area == b.area && a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+bool overlap_in_rows(const Spot& a, const Spot& b) { return a.y < b.y + b.h && b.y < a.y + a.h; }
+
+void index_widget(WidgetRec& rec) {
+  if (rec.indexed || !rec.parent_area) return;
+  rec.indexed = true;
+  rec.indexed_at = spot_of(rec);
+  AreaIndex& area = area_index()[rec.parent_area];
+  auto [first, last] = bands_of(rec.indexed_at);
+  if (last - first >= kMostBands) {
+    area.tall.push_back(&rec);
+    return;
+  }
+  for (long long b = first; b <= last; ++b) area.bands[b].push_back(&rec);
+}
+
+void unindex_widget(WidgetRec& rec) {
+  if (!rec.indexed) return;
+  rec.indexed = false;
+  auto found = area_index().find(rec.indexed_at.area);
+  if (found == area_index().end()) return;
+  AreaIndex& area = found->second;
+  auto [first, last] = bands_of(rec.indexed_at);
+  if (last - first >= kMostBands) {
+    drop(area.tall, &rec);
+  } else {
+    for (long long b = first; b <= last; ++b) {
+      auto band = area.bands.find(b);
+      if (band == area.bands.end()) continue;
+      drop(band->second, &rec);
+      if (band->second.empty()) area.bands.erase(band);
+    }
+  }
+  if (area.bands.empty() && area.tall.empty()) area_index().erase(found);
+}
+
+void for_each_in_rows(const Spot& at, const std::function<void(const WidgetRec&)>& visit) {
+  auto found = area_index().find(at.area);
+  if (found == area_index().end()) return;
+  const AreaIndex& area = found->second;
+  for (const WidgetRec* rec : area.tall) visit(*rec);
+  auto [first, last] = bands_of(at);
+  if (last - first >= kMostBands) {
+    // A tall spot: every widget of the area, each once.
+    for (const auto& [b, list] : area.bands)
+      for (const WidgetRec* rec : list)
+        if (b == bands_of(rec->indexed_at).first) visit(*rec);
+    return;
+  }
+  for (long long b = first; b <= last; ++b) {
+    auto band = area.bands.find(b);
+    if (band == area.bands.end()) continue;
+    // A widget over several bands is met once, in the first band both share.
+    for (const WidgetRec* rec : band->second)
+      if (b == std::max(first, bands_of(rec->indexed_at).first)) visit(*rec);
+  }
 }
 
 GtkWidget* current_area(int* window) {
@@ -107,6 +211,8 @@ WidgetRec* add_widget(int number, WidgetKind kind, GtkWidget* outer, GtkWidget* 
   g_signal_connect(outer, "destroy", G_CALLBACK(on_destroy), GINT_TO_POINTER(number));
   gtk_widget_show_all(outer);
   if (shows_text(kind)) keep_label_whole(outer, number);
+  index_widget(*r);
+  refit_labels(r, spot_of(*r), spot_of(*r));
   last_created = LastCreated{area, number};
   return r;
 }
@@ -150,20 +256,30 @@ int widget_window(int widget) {
 void free_widget(int widget) {
   WidgetRec* rec = find_widget(widget);
   if (!rec) return;
+  const Spot was = spot_of(*rec);
   gtk_widget_destroy(rec->outer);  // the destroy handler drops the records
+  // The texts it covered get their room back.
+  refit_labels(nullptr, was, was);
 }
 
 void resize_widget(int widget, int x, int y, int width, int height) {
   WidgetRec* rec = find_widget(widget);
   if (!rec) return;
+  const Spot was = spot_of(*rec);
+  unindex_widget(*rec);
   if (x != kKeep) rec->x = x;
   if (y != kKeep) rec->y = y;
   if (width != kKeep) rec->w = width;
   if (height != kKeep) rec->h = height;
-  gtk_layout_move(GTK_LAYOUT(rec->parent_area), rec->outer, rec->x, rec->y);
-  gtk_widget_set_size_request(rec->outer, std::max(0, rec->w), std::max(0, rec->h));
+  index_widget(*rec);
+  // GTK finds the child in a list of all the area's children to move it: a
+  // widget put back where it was is left alone.
+  if (rec->x != was.x || rec->y != was.y)
+    gtk_layout_move(GTK_LAYOUT(rec->parent_area), rec->outer, rec->x, rec->y);
+  if (rec->w != was.w || rec->h != was.h)
+    gtk_widget_set_size_request(rec->outer, std::max(0, rec->w), std::max(0, rec->h));
   if (rec->kind == WidgetKind::Canvas) resize_canvas_image(*rec);
-  refit_labels(*rec);
+  refit_labels(rec, was, spot_of(*rec));
 }
 
 int widget_x(int widget) {
@@ -191,7 +307,7 @@ void hide_widget(int widget, bool hidden) {
     gtk_widget_hide(rec->outer);
   else
     gtk_widget_show(rec->outer);
-  refit_labels(*rec);
+  refit_labels(rec, spot_of(*rec), spot_of(*rec));
 }
 
 bool widget_hidden(int widget) {
@@ -333,13 +449,28 @@ GtkWidget* first_label(GtkWidget* w) {
 // starts inside it and so covers the rest.
 int uncovered_width(const WidgetRec& rec) {
   int width = rec.w;
-  for (auto& [n, other] : widgets)
-    if (other.get() != &rec && other->parent_area == rec.parent_area && !other->hidden &&
-        other->x > rec.x && other->x < rec.x + width && other->y < rec.y + rec.h &&
-        rec.y < other->y + other->h)
-      width = other->x - rec.x;
+  for_each_in_rows(spot_of(rec), [&](const WidgetRec& other) {
+    if (&other != &rec && !other.hidden && other.x > rec.x && other.x < rec.x + width &&
+        overlap_in_rows(spot_of(other), spot_of(rec)))
+      width = other.x - rec.x;
+  });
   return width;
 }
+
+// The last fitting of a label: what it was asked and what it gave. A widget
+// moved without any change to its text or room is laid out again, and
+// measuring the text is what costs.
+constexpr const char* kLastFit = "quillop-last-fit";
+struct LastFit {
+  std::string text;
+  int room = 0;
+  PangoFontDescription* base = nullptr;
+  PangoFontDescription* font = nullptr;
+  ~LastFit() {
+    pango_font_description_free(base);
+    pango_font_description_free(font);
+  }
+};
 
 // data: the widget's number, or -1 for a part of a widget (a list header).
 void fit_label(GtkWidget* outer, GtkAllocation*, gpointer data) {
@@ -352,11 +483,17 @@ void fit_label(GtkWidget* outer, GtkAllocation*, gpointer data) {
   // What the widget draws beside its text, from the sizes it asks for itself.
   int beside = outer->requisition.width - label->requisition.width;
   int room = width - beside - 2 * GTK_MISC(label)->xpad;
-  PangoFontDescription* want = fitted_font(label, gtk_label_get_text(GTK_LABEL(label)),
-                                           own ? own : gtk_widget_get_default_style()->font_desc, room);
+  const char* text = gtk_label_get_text(GTK_LABEL(label));
+  const PangoFontDescription* base = own ? own : gtk_widget_get_default_style()->font_desc;
+  auto* last = static_cast<LastFit*>(g_object_get_data(G_OBJECT(label), kLastFit));
+  if (last && last->room == room && last->text == text && pango_font_description_equal(last->base, base) &&
+      pango_font_description_equal(last->font, label->style->font_desc))
+    return;
+  PangoFontDescription* want = fitted_font(label, text, base, room);
   // Setting the font lays the widget out again, which lands here with nothing to change.
   if (!pango_font_description_equal(want, label->style->font_desc)) gtk_widget_modify_font(label, want);
-  pango_font_description_free(want);
+  auto* fit = new LastFit{text, room, pango_font_description_copy(base), want};
+  g_object_set_data_full(G_OBJECT(label), kLastFit, fit, [](gpointer p) { delete static_cast<LastFit*>(p); });
 }
 
 }  // namespace
@@ -409,10 +546,17 @@ void keep_label_whole(GtkWidget* outer, int widget) {
   g_signal_connect_after(outer, "size-allocate", G_CALLBACK(fit_label), GINT_TO_POINTER(widget));
 }
 
-void refit_labels(const WidgetRec& moved) {
-  for (auto& [n, rec] : widgets)
-    if (rec->parent_area == moved.parent_area && shows_text(rec->kind) && rec.get() != &moved)
-      gtk_widget_queue_resize(rec->outer);
+void refit_labels(const WidgetRec* moved, const Spot& before, const Spot& after) {
+  // The texts whose rectangle the widget starts inside, where it was and where it is.
+  const Spot* spots[] = {&before, &after};
+  for (int i = 0; i < (same_spot(before, after) ? 1 : 2); ++i) {
+    const Spot* at = spots[i];
+    for_each_in_rows(*at, [&](const WidgetRec& text) {
+      if (&text != moved && shows_text(text.kind) && text.x < at->x && at->x < text.x + text.w &&
+          overlap_in_rows(spot_of(text), *at))
+        gtk_widget_queue_resize(text.outer);
+    });
+  }
 }
 
 }  // namespace detail

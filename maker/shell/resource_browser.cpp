@@ -1,5 +1,7 @@
 #include "maker/shell/resource_browser.h"
 
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -56,11 +58,19 @@ int g_banners[7] = {-1, -1, -1, -1, -1, -1, -1};
 
 int thumbnail_or_question_mark(int thumbnail) { return thumbnail >= 0 ? thumbnail : kNoImageCard; }
 
-int object_card_picture(const GameObject& object) {
-  if (object.sprite_name.empty()) return kNoImageCard;
+// The thumbnail of the first sprite of each name that has one, looked up
+// once a rebuild rather than once an object.
+std::unordered_map<std::string_view, int> sprite_thumbnails() {
+  std::unordered_map<std::string_view, int> thumbnails;
   for (const Sprite& s : g_sprites)
-    if (s.name == object.sprite_name && s.thumbnail_image >= 0) return s.thumbnail_image;
-  return kNoImageCard;
+    if (s.thumbnail_image >= 0) thumbnails.emplace(s.name, s.thumbnail_image);
+  return thumbnails;
+}
+
+int object_card_picture(const GameObject& object, const std::unordered_map<std::string_view, int>& thumbnails) {
+  if (object.sprite_name.empty()) return kNoImageCard;
+  auto found = thumbnails.find(object.sprite_name);
+  return found == thumbnails.end() ? kNoImageCard : found->second;
 }
 
 // (name, card picture) of every resource the tab of `kind` shows, in list order.
@@ -77,10 +87,12 @@ std::vector<std::pair<std::string, int>> cards_of(int kind) {
     case kMusics: add_all(g_musics, fixed(94)); break;
     case kBackgrounds: add_all(g_backgrounds, thumbnail); break;
     case kFonts: add_all(g_fonts, fixed(95)); break;
-    case kObjects:
+    case kObjects: {
+      const auto thumbnails = sprite_thumbnails();
       for (const GameObject& o : g_objects)
-        if (o.is_prototype == 1) cards.emplace_back(o.name, object_card_picture(o));
+        if (o.is_prototype == 1) cards.emplace_back(o.name, object_card_picture(o, thumbnails));
       break;
+    }
     case kScenes: add_all(g_scenes, thumbnail); break;
   }
   return cards;

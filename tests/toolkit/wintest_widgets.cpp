@@ -2,6 +2,8 @@
 // clicks, double clicks and changes produce.
 #include "wintest_fixture.h"
 
+#include <functional>
+
 #include "toolkit/gtk_access.h"
 
 using namespace tk;
@@ -182,6 +184,45 @@ TEST_F(Widgets, LabelsAlignAndColour) {
   EXPECT_EQ(pango_font_description_get_size(d), 11 * PANGO_SCALE);
   set_font(l, 4444);  // no such font: back to the default
   EXPECT_EQ(widget_font(l), -1);
+}
+
+// A label's text is drawn smaller while a neighbour covers the end of the
+// label, and whole at its own size again once the neighbour goes, whichever
+// way the neighbour comes and goes, and after the label was laid out.
+TEST_F(Widgets, LabelsFollowTheNeighboursThatCoverThem) {
+  const int l = label(kAny, 10, 10, 400, 25, "A text that wants a fair part of the room");
+  // Labels elsewhere in the window are not in the way.
+  label(kAny, 10, 200, 400, 25, "Another text, below");
+  process_pending();
+  GtkWidget* gtk_label = gtk_widget_of(l);
+  int whole = 0;
+  pango_layout_get_pixel_size(gtk_label_get_layout(GTK_LABEL(gtk_label)), &whole, nullptr);
+  const int base_size = pango_font_description_get_size(gtk_label->style->font_desc);
+  const int over = 10 + whole * 3 / 4, away = 500;
+  int neighbour = -1;
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    bool covered;
+  } steps[] = {
+      {"placed over it", [&] { neighbour = button(kAny, over, 5, 60, 30, "B"); }, true},
+      {"moved away", [&] { resize_widget(neighbour, away, kKeep, kKeep, kKeep); }, false},
+      {"moved back", [&] { resize_widget(neighbour, over, kKeep, kKeep, kKeep); }, true},
+      {"moved below", [&] { resize_widget(neighbour, kKeep, 100, kKeep, kKeep); }, false},
+      {"moved up again", [&] { resize_widget(neighbour, kKeep, 5, kKeep, kKeep); }, true},
+      {"hidden", [&] { hide_widget(neighbour, true); }, false},
+      {"shown", [&] { hide_widget(neighbour, false); }, true},
+      {"freed", [&] { free_widget(neighbour); }, false},
+  };
+  for (const auto& s : steps) {
+    s.act();
+    EXPECT_EQ(tk::test::describe_clipped_texts(63), "") << s.step;
+    const int size = pango_font_description_get_size(gtk_label->style->font_desc);
+    if (s.covered)
+      EXPECT_LT(size, base_size) << s.step;
+    else
+      EXPECT_EQ(size, base_size) << s.step;
+  }
 }
 
 TEST_F(Widgets, DigitsOnlyInputDropsEverythingButDigits) {
