@@ -1,4 +1,4 @@
-// Exporting the large project (pauses off), beside the floor of writing a
+// Exporting the large project (pauses off), beside the floors of writing a
 // file of the same size as its game.js, and the two largest sections alone.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -13,6 +13,7 @@
 #include "maker/export/export.h"
 #include "maker/export/generators.h"
 #include "maker/project/state.h"
+#include "toolkit/files.h"
 #include "toolkit/system.h"
 
 namespace {
@@ -68,6 +69,16 @@ void BM_WriteFileOfGameJsSize(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WriteFileOfGameJsSize)->Unit(benchmark::kMillisecond);
+
+// The floor of a write that keeps the old file until the new one is whole,
+// as export writes game.js: a file of its size takes the old one's place.
+void BM_ReplaceFileOfGameJsSize(benchmark::State& state) {
+  prepare();
+  export_game();
+  const std::string bytes(fs::file_size("Projects/large/game.js"), 'x');
+  for (auto _ : state) tk::replace_file("Projects/large/floor.js", bytes.data(), bytes.size(), false);
+}
+BENCHMARK(BM_ReplaceFileOfGameJsSize)->Unit(benchmark::kMillisecond);
 
 void BM_GenerateObjects(benchmark::State& state) {
   prepare();
