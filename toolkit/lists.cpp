@@ -150,18 +150,35 @@ bool closed_box_fit(GtkCellLayout* layout, GtkTreeModel* model, GtkTreeIter* it,
   return with_picture;
 }
 
+// Whether GTK asks the closed box of a drop-down about a row it does not
+// show: it measures every row on each size request for a natural size that
+// is never used, as every widget is given its size. Such a row is left
+// unmeasured, so that a long drop-down costs no more than a short one.
+bool measured_aside(GtkCellLayout* layout, GtkTreeIter* it, gpointer data) {
+  WidgetRec* rec = find_widget(GPOINTER_TO_INT(data), WidgetKind::DropDown);
+  if (!rec || static_cast<gpointer>(layout) != gtk_bin_get_child(GTK_BIN(rec->main))) return false;
+  GtkTreeIter shown;
+  // Rows of one list store are the same row when their iterators are.
+  return !gtk_combo_box_get_active_iter(GTK_COMBO_BOX(rec->main), &shown) || shown.user_data != it->user_data;
+}
+
 void fit_drop_text(GtkCellLayout* layout, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* it,
                    gpointer data) {
+  if (measured_aside(layout, it, data)) {
+    g_object_set(cell, "visible", FALSE, nullptr);
+    return;
+  }
   PangoFontDescription* font = nullptr;
   closed_box_fit(layout, model, it, data, &font);
-  g_object_set(cell, "font-desc", font, nullptr);
+  g_object_set(cell, "visible", TRUE, "font-desc", font, nullptr);
   if (font) pango_font_description_free(font);
 }
 
 void fit_drop_picture(GtkCellLayout* layout, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* it,
                       gpointer data) {
   PangoFontDescription* font = nullptr;
-  g_object_set(cell, "visible", closed_box_fit(layout, model, it, data, &font), nullptr);
+  g_object_set(cell, "visible", !measured_aside(layout, it, data) && closed_box_fit(layout, model, it, data, &font),
+               nullptr);
   if (font) pango_font_description_free(font);
 }
 
