@@ -109,7 +109,7 @@ bool closed_box_fit(GtkCellLayout* layout, GtkTreeModel* model, GtkTreeIter* it,
   *font = nullptr;
   WidgetRec* rec = find_widget(GPOINTER_TO_INT(data), WidgetKind::DropDown);
   GtkWidget* shown = rec ? gtk_bin_get_child(GTK_BIN(rec->main)) : nullptr;
-  if (!shown || GTK_WIDGET(layout) != shown || shown->allocation.width <= 1) return true;
+  if (!shown || static_cast<gpointer>(layout) != shown || shown->allocation.width <= 1) return true;
   gchar* text = nullptr;
   GdkPixbuf* pb = nullptr;
   gtk_tree_model_get(model, it, kDropText, &text, kDropPicture, &pb, -1);
@@ -150,18 +150,35 @@ bool closed_box_fit(GtkCellLayout* layout, GtkTreeModel* model, GtkTreeIter* it,
   return with_picture;
 }
 
+// Whether GTK asks the closed box of a drop-down about a row it does not
+// show: it measures every row on each size request for a natural size that
+// is never used, as every widget is given its size. Such a row is left
+// unmeasured, so that a long drop-down costs no more than a short one.
+bool measured_aside(GtkCellLayout* layout, GtkTreeIter* it, gpointer data) {
+  WidgetRec* rec = find_widget(GPOINTER_TO_INT(data), WidgetKind::DropDown);
+  if (!rec || static_cast<gpointer>(layout) != gtk_bin_get_child(GTK_BIN(rec->main))) return false;
+  GtkTreeIter shown;
+  // Rows of one list store are the same row when their iterators are.
+  return !gtk_combo_box_get_active_iter(GTK_COMBO_BOX(rec->main), &shown) || shown.user_data != it->user_data;
+}
+
 void fit_drop_text(GtkCellLayout* layout, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* it,
                    gpointer data) {
+  if (measured_aside(layout, it, data)) {
+    g_object_set(cell, "visible", FALSE, nullptr);
+    return;
+  }
   PangoFontDescription* font = nullptr;
   closed_box_fit(layout, model, it, data, &font);
-  g_object_set(cell, "font-desc", font, nullptr);
+  g_object_set(cell, "visible", TRUE, "font-desc", font, nullptr);
   if (font) pango_font_description_free(font);
 }
 
 void fit_drop_picture(GtkCellLayout* layout, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* it,
                       gpointer data) {
   PangoFontDescription* font = nullptr;
-  g_object_set(cell, "visible", closed_box_fit(layout, model, it, data, &font), nullptr);
+  g_object_set(cell, "visible", !measured_aside(layout, it, data) && closed_box_fit(layout, model, it, data, &font),
+               nullptr);
   if (font) pango_font_description_free(font);
 }
 
@@ -230,6 +247,24 @@ void panel_margins(WidgetRec& rec, int* dw, int* dh) {
   }
   *dw = 2 * (border + style->xthickness);
   *dh = 2 * (border + style->ythickness) + tab_h + 2 * style->ythickness + 6;
+}
+
+// A long drop-down pops up a scrolled list instead of a menu: GTK makes a
+// menu item for each row of a menu as the row is added, which made a window
+// with long drop-downs slow to open.
+constexpr int kLongDropDown = 100;
+constexpr char kLongDropDownName[] = "quillop-long-drop-down";
+
+void fit_popup_to_length(WidgetRec& rec, int rows) {
+  static const bool styled = [] {
+    gtk_rc_parse_string("style \"quillop-long-drop-down\" { GtkComboBox::appears-as-list = 1 }\n"
+                        "widget \"*.quillop-long-drop-down\" style \"quillop-long-drop-down\"");
+    return true;
+  }();
+  (void)styled;
+  const bool is_long = rows > kLongDropDown;
+  if (is_long != (std::string(gtk_widget_get_name(rec.main)) == kLongDropDownName))
+    gtk_widget_set_name(rec.main, is_long ? kLongDropDownName : nullptr);
 }
 
 }  // namespace
@@ -370,6 +405,7 @@ int add_item(int widget, int position, const std::string& text, int image) {
   // The row arrives whole: a drop-down looks for the menu item of every
   // changed row among all of its items.
   if (rec->kind == WidgetKind::DropDown) {
+    fit_popup_to_length(*rec, count + 1);
     gtk_list_store_insert_with_values(rec->store, &it, position, kDropPicture, pb, kDropText, text.c_str(),
                                       kDropData, 0, -1);
   } else {
@@ -407,6 +443,7 @@ void remove_item(int widget, int item) {
   }
   GtkTreeIter it;
   if (rec->store && nth_row(*rec, item, &it)) gtk_list_store_remove(rec->store, &it);
+  if (rec->kind == WidgetKind::DropDown) fit_popup_to_length(*rec, row_count(*rec));
 }
 
 void clear_items(int widget) {
@@ -418,6 +455,7 @@ void clear_items(int widget) {
   }
   Quiet quiet;
   if (rec->store) gtk_list_store_clear(rec->store);
+  if (rec->kind == WidgetKind::DropDown) fit_popup_to_length(*rec, 0);
 }
 
 int item_count(int widget) {

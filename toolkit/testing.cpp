@@ -581,14 +581,20 @@ void clipped_texts_shown(int window, std::vector<ClippedText>& out) {
       continue;
     }
     // The closed drop-down shows whichever item is chosen: each must fit.
+    // It measures only the item it shows, so each is chosen in turn.
     GtkWidget* shown = gtk_bin_get_child(GTK_BIN(rec->main));
+    GtkComboBox* box = GTK_COMBO_BOX(rec->main);
+    Quiet quiet;
+    const int chosen = gtk_combo_box_get_active(box);
     for (int i = 0; shown && i < item_count(n); ++i) {
+      gtk_combo_box_set_active(box, i);
       GtkTreePath* path = gtk_tree_path_new_from_indices(i, -1);
       GtkRequisition needed{};
       gtk_cell_view_get_size_of_row(GTK_CELL_VIEW(shown), path, &needed);
       gtk_tree_path_free(path);
       add_if_clipped(out, item_text(n, i).c_str(), needed.width, shown->allocation.width);
     }
+    gtk_combo_box_set_active(box, chosen);
   }
 }
 

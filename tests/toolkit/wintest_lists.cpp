@@ -52,6 +52,49 @@ TEST_F(Lists, DropDownSelectsByExactTextOrNothing) {
   EXPECT_EQ(text(d), "");
 }
 
+// A long drop-down pops up another kind of list and does as a short one:
+// its items, choosing by program, by hand and by keys, and its closed box
+// showing each item whole or naming it as cut.
+TEST_F(Lists, LongDropDownsDoAsShortOnes) {
+  imaging::create_image(162, 16, 16);
+  const std::string too_long(300, 'w');
+  for (int rows : {3, 150}) {
+    SCOPED_TRACE(rows);
+    const int d = drop_down(kAny, 10, 155, 100, 25, kDropDownImages);
+    for (int i = 0; i < rows; ++i) add_item(d, -1, "item " + std::to_string(i), 162);
+    add_item(d, 1, too_long);
+    EXPECT_EQ(item_count(d), rows + 1);
+    set_state(d, 2);
+    EXPECT_EQ(text(d), "item 1");
+    const auto cut = tk::test::clipped_texts(63);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].text, too_long);
+    EXPECT_EQ(state(d), 2);
+    EXPECT_TRUE(tk::test::take_events().empty());
+
+    tk::test::focus(d);
+    tk::test::take_events();
+    tk::test::press_key(63, kKeyDown);
+    EXPECT_EQ(text(d), "item 2");
+    tk::test::press_key(63, kKeyHome);
+    EXPECT_EQ(text(d), "item 0");
+    tk::test::press_key(63, kKeyEnd);
+    EXPECT_EQ(state(d), rows);
+    EXPECT_EQ(subtypes_of(d), (std::vector<int>{kChange, kChange, kChange}));
+    tk::test::choose_item(d, rows - 1);
+    EXPECT_EQ(subtypes_of(d), std::vector<int>{kChange});
+    EXPECT_EQ(text(d), "item " + std::to_string(rows - 2));
+
+    while (item_count(d) > 2) remove_item(d, 2);
+    EXPECT_EQ(text(d), "");
+    set_state(d, 1);
+    EXPECT_EQ(text(d), too_long);
+    clear_items(d);
+    EXPECT_EQ(item_count(d), 0);
+    free_widget(d);
+  }
+}
+
 TEST_F(Lists, ListWithColumnsRowsAndSelection) {
   imaging::create_image(105, 16, 16);
   int l = list_view(66, 120, 45, 200, 400, "Event", 90);
