@@ -2,6 +2,8 @@
 // window gives it the keyboard, and a window that opened another has it
 // back, in the same field, once the other closes. Nothing here asks for a
 // window to be activated; the window manager and the toolkit must do it.
+#include <unistd.h>
+
 #include <string>
 
 #include "toolkit/gtk_access.h"
@@ -75,6 +77,26 @@ GtkWindow* dialog_owner() {
   return owner;
 }
 
+// A requester whose key never came would hold its loop for ever: after a
+// minute the test fails and the dialogs are closed instead.
+class RequesterWatchdog {
+ public:
+  RequesterWatchdog() : source_(g_timeout_add_seconds(60, give_up, nullptr)) {}
+  ~RequesterWatchdog() { g_source_remove(source_); }
+
+ private:
+  static gboolean give_up(gpointer) {
+    ADD_FAILURE() << "a requester was not answered within a minute";
+    GList* all = gtk_window_list_toplevels();
+    for (GList* w = all; w; w = w->next)
+      if (GTK_IS_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+        gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_CANCEL);
+    g_list_free(all);
+    return TRUE;
+  }
+  guint source_;
+};
+
 }  // namespace
 
 // Every kind of sub-window, closed as a person closes it: the window that
@@ -112,12 +134,13 @@ TEST_F(Focus, GoesBackToTheFieldThatHadItWhenASubWindowCloses) {
        }},
       {"colour chooser cancelled",
        [] {
-         // The colour chooser is untitled: found by its owner having lost the keyboard.
-         const gchar* argv[] = {
-             "sh", "-c",
-             "d=$(xdotool getwindowfocus); until [ \"$(xdotool getwindowfocus)\" != \"$d\" ]; do sleep 0.02; done; "
-             "xdotool key Escape",
-             nullptr};
+         // The colour chooser is untitled: found as an untitled window of
+         // this program that has the keyboard, whenever the script starts.
+         const std::string script =
+             "until f=$(xdotool getwindowfocus) && [ \"$(xdotool getwindowpid \"$f\")\" = " +
+             std::to_string(getpid()) + " ] && [ -z \"$(xdotool getwindowname \"$f\")\" ]; do sleep 0.02; done; "
+             "xdotool key Escape";
+         const gchar* argv[] = {"sh", "-c", script.c_str(), nullptr};
          ASSERT_TRUE(g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
                                    nullptr, nullptr, nullptr));
          EXPECT_EQ(choose_colour(0x102030), -1);
@@ -137,7 +160,10 @@ TEST_F(Focus, GoesBackToTheFieldThatHadItWhenASubWindowCloses) {
   std::string want = "a";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    c.open_and_close();
+    {
+      const RequesterWatchdog watchdog;
+      c.open_and_close();
+    }
     ASSERT_TRUE(has_keyboard(40));
     type("b");
     want += "b";
