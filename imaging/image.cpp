@@ -12,7 +12,7 @@ Image::Image(int w, int h) {
   if (w < 0 || h < 0 || w > kMaxImageSide || h > kMaxImageSide) return;
   width = w;
   height = h;
-  pixels.assign(size_t(w) * h * 4, 0);
+  pixels.resize(size_t(w) * h * 4);  // zeroed by its allocator
 }
 
 Colour get_pixel(const Image& image, int x, int y) {

@@ -2,7 +2,10 @@
 // Pixels: 32-bit RGBA images with straight alpha, and the program-wide image
 // table that addresses them by number.
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace imaging {
@@ -19,11 +22,38 @@ constexpr int alpha(Colour c) { return c >> 24 & 0xff; }
 
 constexpr int kMaxImageSide = 16384;  // largest width or height accepted anywhere
 
+// Storage that comes zeroed from calloc, which maps fresh zero pages for a
+// large block instead of writing them: a large image costs only the pages
+// drawn on. Bytes a vector adds without a value are left as they are, so a
+// vector that shrank must not grow again in place.
+template <class T>
+struct ZeroedAllocator {
+  using value_type = T;
+  ZeroedAllocator() = default;
+  template <class U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) {}
+  T* allocate(size_t n) {
+    if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+    throw std::bad_alloc();
+  }
+  void deallocate(T* p, size_t) { std::free(p); }
+  template <class U>
+  void construct(U* p) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  friend bool operator==(ZeroedAllocator, ZeroedAllocator) { return true; }
+};
+using PixelBytes = std::vector<uint8_t, ZeroedAllocator<uint8_t>>;
+
 struct Image {
   int width = 0;
   int height = 0;
   // Rows top to bottom, 4 bytes a pixel in the order R, G, B, A.
-  std::vector<uint8_t> pixels;
+  PixelBytes pixels;
 
   Image() = default;
   Image(int w, int h);  // transparent black; a side out of 0..kMaxImageSide gives 0 x 0

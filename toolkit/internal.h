@@ -68,13 +68,14 @@ struct WidgetRec {
   int columns = 1;
   // drop-downs: how the closed box shows each item (font, nullptr for its
   // own, and whether the picture has room), by picture width and text, for
-  // the room and font they were worked out for. GTK measures every item on
-  // each layout of the box.
+  // the room and font they were worked out for, as the box is measured and
+  // drawn often. popup_due: the kind of popup waits for the first rows.
   struct ItemFits {
     int room = -1;
     std::shared_ptr<PangoFontDescription> font;
     std::unordered_map<std::string, std::pair<std::shared_ptr<PangoFontDescription>, bool>> by_item;
   } item_fits;
+  bool popup_due = false;
   // panels: one layout per tab
   std::vector<GtkWidget*> pages;
   std::vector<GtkWidget*> tab_labels;

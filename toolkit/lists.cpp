@@ -24,18 +24,39 @@ GdkPixbuf* picture(int image) {
 
 // A drop-down row shows its picture as an icon: a larger picture (a sprite's
 // frame) is scaled down into kDropIconSide x kDropIconSide, keeping its shape,
-// so that the row's text stays in view.
+// so that the row's text stays in view. Each icon pixel is the mean of the
+// pixels it covers, colours weighted by their alpha; made straight from the
+// image, as a long drop-down makes hundreds.
 constexpr int kDropIconSide = 16;
 GdkPixbuf* icon(int image) {
-  GdkPixbuf* pb = picture(image);
-  if (!pb) return nullptr;
-  const int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb);
-  if (w <= kDropIconSide && h <= kDropIconSide) return pb;
+  const imaging::Image* img = imaging::image_ptr(image);
+  if (!img) return nullptr;
+  const int w = img->width, h = img->height;
+  if (w <= kDropIconSide && h <= kDropIconSide) return make_pixbuf(*img);
   const int longer = std::max(w, h);
-  GdkPixbuf* scaled = gdk_pixbuf_scale_simple(pb, std::max(1, w * kDropIconSide / longer),
-                                              std::max(1, h * kDropIconSide / longer), GDK_INTERP_BILINEAR);
-  g_object_unref(pb);
-  return scaled;
+  const int iw = std::max(1, w * kDropIconSide / longer), ih = std::max(1, h * kDropIconSide / longer);
+  GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, iw, ih);
+  if (!pb) return nullptr;
+  const int stride = gdk_pixbuf_get_rowstride(pb);
+  guchar* out = gdk_pixbuf_get_pixels(pb);
+  for (int y = 0; y < ih; ++y) {
+    const int y0 = int(int64_t(y) * h / ih), y1 = std::max(y0 + 1, int(int64_t(y + 1) * h / ih));
+    for (int x = 0; x < iw; ++x) {
+      const int x0 = int(int64_t(x) * w / iw), x1 = std::max(x0 + 1, int(int64_t(x + 1) * w / iw));
+      uint64_t r = 0, g = 0, b = 0, a = 0;
+      for (int sy = y0; sy < y1; ++sy)
+        for (const uint8_t* p = img->at(x0, sy); p < img->at(x1 - 1, sy) + 4; p += 4) {
+          r += uint64_t(p[0]) * p[3], g += uint64_t(p[1]) * p[3], b += uint64_t(p[2]) * p[3], a += p[3];
+        }
+      guchar* o = out + size_t(y) * size_t(stride) + size_t(x) * 4;
+      const double per_alpha = a ? 1.0 / double(a) : 0.0;
+      o[0] = guchar(double(r) * per_alpha + 0.5);
+      o[1] = guchar(double(g) * per_alpha + 0.5);
+      o[2] = guchar(double(b) * per_alpha + 0.5);
+      o[3] = guchar(double(a) / double(uint64_t(x1 - x0) * uint64_t(y1 - y0)) + 0.5);
+    }
+  }
+  return pb;
 }
 
 bool nth_row(WidgetRec& rec, int item, GtkTreeIter* it) {
@@ -150,35 +171,18 @@ bool closed_box_fit(GtkCellLayout* layout, GtkTreeModel* model, GtkTreeIter* it,
   return with_picture;
 }
 
-// Whether GTK asks the closed box of a drop-down about a row it does not
-// show: it measures every row on each size request for a natural size that
-// is never used, as every widget is given its size. Such a row is left
-// unmeasured, so that a long drop-down costs no more than a short one.
-bool measured_aside(GtkCellLayout* layout, GtkTreeIter* it, gpointer data) {
-  WidgetRec* rec = find_widget(GPOINTER_TO_INT(data), WidgetKind::DropDown);
-  if (!rec || static_cast<gpointer>(layout) != gtk_bin_get_child(GTK_BIN(rec->main))) return false;
-  GtkTreeIter shown;
-  // Rows of one list store are the same row when their iterators are.
-  return !gtk_combo_box_get_active_iter(GTK_COMBO_BOX(rec->main), &shown) || shown.user_data != it->user_data;
-}
-
 void fit_drop_text(GtkCellLayout* layout, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* it,
                    gpointer data) {
-  if (measured_aside(layout, it, data)) {
-    g_object_set(cell, "visible", FALSE, nullptr);
-    return;
-  }
   PangoFontDescription* font = nullptr;
   closed_box_fit(layout, model, it, data, &font);
-  g_object_set(cell, "visible", TRUE, "font-desc", font, nullptr);
+  g_object_set(cell, "font-desc", font, nullptr);
   if (font) pango_font_description_free(font);
 }
 
 void fit_drop_picture(GtkCellLayout* layout, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* it,
                       gpointer data) {
   PangoFontDescription* font = nullptr;
-  g_object_set(cell, "visible", !measured_aside(layout, it, data) && closed_box_fit(layout, model, it, data, &font),
-               nullptr);
+  g_object_set(cell, "visible", closed_box_fit(layout, model, it, data, &font), nullptr);
   if (font) pango_font_description_free(font);
 }
 
@@ -251,7 +255,8 @@ void panel_margins(WidgetRec& rec, int* dw, int* dh) {
 
 // A long drop-down pops up a scrolled list instead of a menu: GTK makes a
 // menu item for each row of a menu as the row is added, which made a window
-// with long drop-downs slow to open.
+// with long drop-downs slow to open. So a new drop-down is filled as a list,
+// and a short one takes its menu once the rows added in one go are all in.
 constexpr int kLongDropDown = 100;
 constexpr char kLongDropDownName[] = "quillop-long-drop-down";
 
@@ -262,16 +267,59 @@ void fit_popup_to_length(WidgetRec& rec, int rows) {
     return true;
   }();
   (void)styled;
+  if (rec.popup_due) return;
   const bool is_long = rows > kLongDropDown;
   if (is_long != (std::string(gtk_widget_get_name(rec.main)) == kLongDropDownName))
     gtk_widget_set_name(rec.main, is_long ? kLongDropDownName : nullptr);
+}
+
+// Before GTK lays the window out, which runs at a lower priority.
+void fit_popup_when_filled(WidgetRec& rec) {
+  fit_popup_to_length(rec, kLongDropDown + 1);
+  rec.popup_due = true;
+  g_idle_add_full(
+      G_PRIORITY_HIGH_IDLE,
+      [](gpointer data) -> gboolean {
+        if (WidgetRec* rec = find_widget(GPOINTER_TO_INT(data), WidgetKind::DropDown); rec && rec->popup_due) {
+          rec->popup_due = false;
+          fit_popup_to_length(*rec, row_count(*rec));
+        }
+        return FALSE;
+      },
+      GINT_TO_POINTER(rec.number), nullptr);
+}
+
+// A drop-down that leaves its rows unmeasured when asked for its size. GTK's
+// own measures every row, and the shown one again after each, on every size
+// request, for a natural size that is never used, as every widget is given
+// its size. Its parts are still asked, for their allocation needs them.
+void request_part(GtkWidget* part, gpointer) {
+  GtkRequisition unused;
+  gtk_widget_size_request(part, &unused);
+}
+
+void size_without_rows(GtkWidget* combo, GtkRequisition* requisition) {
+  gtk_container_forall(GTK_CONTAINER(combo), request_part, nullptr);
+  requisition->width = requisition->height = 0;
+}
+
+GType drop_down_type() {
+  static const GType type = [] {
+    GTypeQuery base;
+    g_type_query(GTK_TYPE_COMBO_BOX, &base);
+    return g_type_register_static_simple(
+        GTK_TYPE_COMBO_BOX, "QuillopDropDown", base.class_size,
+        [](gpointer klass, gpointer) { GTK_WIDGET_CLASS(klass)->size_request = size_without_rows; },
+        base.instance_size, nullptr, GTypeFlags(0));
+  }();
+  return type;
 }
 
 }  // namespace
 
 int drop_down(int number, int x, int y, int width, int height, unsigned flags) {
   GtkListStore* store = gtk_list_store_new(3, GDK_TYPE_PIXBUF, G_TYPE_STRING, G_TYPE_INT);
-  GtkWidget* combo = gtk_combo_box_new_with_model(GTK_TREE_MODEL(store));
+  GtkWidget* combo = GTK_WIDGET(g_object_new(drop_down_type(), "model", store, nullptr));
   GtkCellRenderer* pic = nullptr;
   if (flags & kDropDownImages) {
     pic = gtk_cell_renderer_pixbuf_new();
@@ -291,6 +339,7 @@ int drop_down(int number, int x, int y, int width, int height, unsigned flags) {
   gtk_cell_layout_set_cell_data_func(GTK_CELL_LAYOUT(combo), txt, fit_drop_text, data, nullptr);
   if (pic) gtk_cell_layout_set_cell_data_func(GTK_CELL_LAYOUT(combo), pic, fit_drop_picture, data, nullptr);
   g_signal_connect(combo, "changed", G_CALLBACK(on_changed), data);
+  fit_popup_when_filled(*rec);
   return rec->number;
 }
 

@@ -235,9 +235,7 @@ void load_background_picture(int& picture, const std::string& background_name) {
     picture = imaging::load_image_file(imaging::kAnyImage, g_project_folder + "/" + b->image_file);
 }
 
-void load_tileset_canvas(int canvas, int scroll_area, const std::string& background_name) {
-  int picture = -1;
-  load_background_picture(picture, background_name);
+void show_tileset_picture(int canvas, int scroll_area, int picture) {
   const int w = std::max(imaging::image_width(picture), 0), h = std::max(imaging::image_height(picture), 0);
   tk::resize_widget(canvas, 0, 0, w, h);
   tk::set_scroll_inner_size(scroll_area, w, h);
@@ -248,7 +246,6 @@ void load_tileset_canvas(int canvas, int scroll_area, const std::string& backgro
     c.draw_image(picture, 0, 0);
   }
   tk::refresh_canvas(canvas);
-  imaging::free_image(picture);
 }
 
 void free_scene_canvas_pictures(SceneCanvasState& st) {

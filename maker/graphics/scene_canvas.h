@@ -26,9 +26,9 @@ void build_scene_draw_list(const std::string& scene_name);
 // The canvas and the scroll area's inner size become the size typed into
 // the two fields.
 void resize_scene_canvas(int canvas, int scroll_area, int width_field, int height_field);
-// The tile-set canvas shows the background's picture over the checkerboard;
-// 0 x 0 without one.
-void load_tileset_canvas(int canvas, int scroll_area, const std::string& background_name);
+// The tile-set canvas shows the picture over the checkerboard; 0 x 0
+// without one.
+void show_tileset_picture(int canvas, int scroll_area, int picture);
 
 // Pages of the editor's tabbed panel and the entries of the two "Action" combos.
 enum SceneTab { kSceneTabSettings, kSceneTabObjects, kSceneTabBackground, kSceneTabTiles };

@@ -221,8 +221,8 @@ class SceneEditor {
       draw_tileset_selection(st_, image, x, y, w, h);
     });
     tk::close_container();
-    load_tileset_canvas(tileset_canvas_, tileset_area_, tk::text(tile_image_));
     load_background_picture(st_.tileset_picture, tk::text(tile_image_));
+    show_tileset_picture(tileset_canvas_, tileset_area_, st_.tileset_picture);
     tk::label(tk::kAny, 10, 455, 100, 25, "Layer");
     layer_ = tk::drop_down(tk::kAny, 10, 480, 100, 25);
     fill_layer_combo(scene().name, layer_);
@@ -348,11 +348,11 @@ class SceneEditor {
 
   void choose_tile_image() {
     const std::string name = tk::text(tile_image_);
-    load_tileset_canvas(tileset_canvas_, tileset_area_, name);
+    load_background_picture(st_.tileset_picture, name);
+    show_tileset_picture(tileset_canvas_, tileset_area_, st_.tileset_picture);
     imaging::free_image(st_.tile_picture);
     st_.tile_picture = -1;
     st_.tile_left = st_.tile_top = st_.tile_width = st_.tile_height = 0;
-    load_background_picture(st_.tileset_picture, name);
   }
 
   void pick_tile(const tk::Event& e) {

@@ -126,7 +126,7 @@ TEST_F(Extmaker, StartUpBuildsTheWindowWithItsFieldsMenuAndShortcuts) {
     EXPECT_EQ(tk::menu_item_menu(item), kFileMenu);
   }
   // Five 16 x 16 pictures, each showing something, no two alike.
-  std::vector<std::vector<uint8_t>> icons;
+  std::vector<imaging::PixelBytes> icons;
   for (int icon = kFirstIcon; icon < kFirstIcon + 5; ++icon) {
     ASSERT_NE(imaging::image_ptr(icon), nullptr) << icon;
     EXPECT_EQ(imaging::image_width(icon), 16);

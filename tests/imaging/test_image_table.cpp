@@ -143,4 +143,20 @@ TEST(Pixels, OutsideTheImageIsIgnored) {
   EXPECT_TRUE(big.pixels.empty());
 }
 
+// A new image is clear even where a freed one, drawn on all over, lay before,
+// small or large, and its copies are what they copy.
+TEST(Pixels, NewImagesAreClearOverReusedMemory) {
+  for (int side : {1, 8, 300, 2000}) {
+    SCOPED_TRACE(side);
+    for (int round = 0; round < 3; ++round) {
+      Image img(side, side);
+      ASSERT_EQ(img.pixels.size(), size_t(side) * side * 4);
+      EXPECT_TRUE(std::all_of(img.pixels.begin(), img.pixels.end(), [](uint8_t b) { return b == 0; }));
+      std::fill(img.pixels.begin(), img.pixels.end(), 0xa5);
+      const Image copy = img;
+      EXPECT_TRUE(copy.pixels == img.pixels);
+    }
+  }
+}
+
 }  // namespace

@@ -95,6 +95,70 @@ TEST_F(Lists, LongDropDownsDoAsShortOnes) {
   }
 }
 
+// A picture larger than an icon is shown in small, each icon pixel the mean
+// of those it covers with colours weighted by alpha; the closed box shows
+// the chosen item's icon and text on the screen; a drop-down filled in one
+// go pops up a menu when short and a list when long.
+TEST_F(Lists, DropDownIconsTextAndPopupKind) {
+  imaging::Image picture(64, 32);  // left half red, right half clear blue
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) imaging::set_pixel(picture, x, y, x < 32 ? imaging::rgba(255, 0, 0) : imaging::rgba(0, 0, 255, 0));
+  imaging::Image mixed(8, 32);  // opaque white beside clear black, pixel by pixel
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 8; ++x) imaging::set_pixel(mixed, x, y, (x + y) % 2 ? imaging::rgba(255, 255, 255) : 0);
+  const int red = imaging::adopt_image(imaging::kAnyImage, std::move(picture));
+  const int grey = imaging::adopt_image(imaging::kAnyImage, std::move(mixed));
+
+  auto icon_pixel = [](int d, int item, int x, int y) {
+    GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(gtk_widget_of(d)));
+    GtkTreeIter it;
+    GdkPixbuf* pb = nullptr;
+    if (gtk_tree_model_iter_nth_child(model, &it, nullptr, item)) gtk_tree_model_get(model, &it, 0, &pb, -1);
+    if (!pb) return std::string("none");
+    const guchar* p = gdk_pixbuf_get_pixels(pb) + y * gdk_pixbuf_get_rowstride(pb) + x * 4;
+    std::string out = std::to_string(gdk_pixbuf_get_width(pb)) + "x" + std::to_string(gdk_pixbuf_get_height(pb));
+    for (int i = 0; i < 4; ++i) out += " " + std::to_string(p[i]);
+    g_object_unref(pb);
+    return out;
+  };
+  for (int rows : {3, 150}) {
+    SCOPED_TRACE(rows);
+    const int d = drop_down(kAny, 10, 155, 200, 25, kDropDownImages);
+    add_item(d, -1, "Red", red);
+    add_item(d, -1, "Grey", grey);
+    for (int i = 2; i < rows; ++i) add_item(d, -1, "item " + std::to_string(i));
+    EXPECT_EQ(icon_pixel(d, 0, 3, 3), "16x8 255 0 0 255");
+    EXPECT_EQ(icon_pixel(d, 0, 12, 3), "16x8 0 0 0 0");
+    EXPECT_EQ(icon_pixel(d, 1, 1, 5), "4x16 255 255 255 128");
+
+    set_state(d, 0);
+    GtkWidget* box = gtk_widget_of(d);
+    int icon_reds = 0, text_darks = 0;
+    auto read_screen = [&] {
+      tk::process_pending();
+      const GtkAllocation a = box->allocation;
+      GdkPixbuf* shown = gdk_pixbuf_get_from_drawable(nullptr, box->window, nullptr, a.x, a.y, 0, 0, a.width, a.height);
+      if (!shown) return false;
+      icon_reds = text_darks = 0;
+      const int n = gdk_pixbuf_get_n_channels(shown), stride = gdk_pixbuf_get_rowstride(shown);
+      for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width / 2; ++x) {
+          const guchar* p = gdk_pixbuf_get_pixels(shown) + y * stride + x * n;
+          icon_reds += p[0] == 255 && p[1] == 0 && p[2] == 0;
+          text_darks += x > 30 && p[0] < 80 && p[1] < 80 && p[2] < 80;
+        }
+      g_object_unref(shown);
+      return icon_reds >= 8 * 8 && text_darks > 0;
+    };
+    EXPECT_TRUE(eventually(read_screen)) << icon_reds << " red pixels, " << text_darks << " dark ones";
+
+    gboolean listed = FALSE;
+    gtk_widget_style_get(box, "appears-as-list", &listed, nullptr);
+    EXPECT_EQ(bool(listed), rows > 100);
+    free_widget(d);
+  }
+}
+
 TEST_F(Lists, ListWithColumnsRowsAndSelection) {
   imaging::create_image(105, 16, 16);
   int l = list_view(66, 120, 45, 200, 400, "Event", 90);
