@@ -77,10 +77,12 @@ screen_point() {
 }
 
 # Moves the pointer to ($2, $3) inside the window with id $1.
+# (A synced move to where the pointer already is would wait for ever.)
 point_at() {
-  local xy
+  local xy here
   xy=$(screen_point "$1" "$2" "$3") || return 1
-  xdotool mousemove --sync $xy
+  here=$(xdotool getmouselocation 2>/dev/null | awk '{ sub("x:", "", $1); sub("y:", "", $2); print $1, $2 }')
+  [ "$here" = "$xy" ] || xdotool mousemove --sync $xy
 }
 
 # Clicks at ($2, $3) inside the window titled $1 once it has the keyboard,
