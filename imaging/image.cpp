@@ -1,5 +1,6 @@
 #include "imaging/image.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -12,7 +13,17 @@ Image::Image(int w, int h) {
   if (w < 0 || h < 0 || w > kMaxImageSide || h > kMaxImageSide) return;
   width = w;
   height = h;
-  pixels.resize(size_t(w) * h * 4);  // zeroed by its allocator
+  pixels = PixelBytes(size_t(w) * h * 4, PixelAllocator<uint8_t>(PixelAllocator<uint8_t>::kZeroed));
+}
+
+Image::Image(const Image& other) : width(other.width), height(other.height) {
+  pixels = PixelBytes(other.pixels.size(), PixelAllocator<uint8_t>(PixelAllocator<uint8_t>::kUnwritten));
+  std::copy(other.pixels.begin(), other.pixels.end(), pixels.begin());
+}
+
+Image& Image::operator=(const Image& other) {
+  if (this != &other) *this = Image(other);
+  return *this;
 }
 
 Colour get_pixel(const Image& image, int x, int y) {

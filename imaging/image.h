@@ -3,6 +3,7 @@
 // table that addresses them by number.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <utility>
@@ -22,32 +23,48 @@ constexpr int alpha(Colour c) { return c >> 24 & 0xff; }
 
 constexpr int kMaxImageSide = 16384;  // largest width or height accepted anywhere
 
-// Storage that comes zeroed from calloc, which maps fresh zero pages for a
-// large block instead of writing them: a large image costs only the pages
-// drawn on. Bytes a vector adds without a value are left as they are, so a
-// vector that shrank must not grow again in place.
+// Storage as std::allocator's, with two ways to start a block that leave its
+// bytes unwritten: zeroed, or as they come, for a copy to write over. A
+// large zeroed block comes from calloc, which maps fresh zero pages instead
+// of writing them, so a large new image costs only the pages drawn on; a
+// smaller one may reuse memory already in use, where writing zeros is
+// quicker. A vector that takes such a block over allocates and
+// value-initialises as usual from then on.
 template <class T>
-struct ZeroedAllocator {
+struct PixelAllocator {
+  enum Start { kValue, kZeroed, kUnwritten };
   using value_type = T;
-  ZeroedAllocator() = default;
+  Start start = kValue;
+  PixelAllocator() = default;
+  explicit PixelAllocator(Start how) : start(how) {}
   template <class U>
-  ZeroedAllocator(const ZeroedAllocator<U>&) {}
+  PixelAllocator(const PixelAllocator<U>& other) : start(Start(other.start)) {}
+  // The C library maps blocks this large afresh whatever it freed before.
+  static constexpr size_t kMappedBytes = size_t(32) << 20;
   T* allocate(size_t n) {
-    if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
-    throw std::bad_alloc();
+    const bool mapped = start == kZeroed && n >= kMappedBytes / sizeof(T);
+    void* p = mapped ? std::calloc(n, sizeof(T)) : std::malloc(n * sizeof(T));
+    if (!p) throw std::bad_alloc();
+    if (start == kZeroed && !mapped) std::memset(p, 0, n * sizeof(T));
+    return static_cast<T*>(p);
   }
   void deallocate(T* p, size_t) { std::free(p); }
   template <class U>
   void construct(U* p) {
-    ::new (static_cast<void*>(p)) U;
+    if (start == kValue)
+      ::new (static_cast<void*>(p)) U();
+    else
+      ::new (static_cast<void*>(p)) U;
   }
   template <class U, class... Args>
   void construct(U* p, Args&&... args) {
     ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
   }
-  friend bool operator==(ZeroedAllocator, ZeroedAllocator) { return true; }
+  PixelAllocator select_on_container_copy_construction() const { return {}; }
+  // Any of them frees what another allocated.
+  friend bool operator==(const PixelAllocator&, const PixelAllocator&) { return true; }
 };
-using PixelBytes = std::vector<uint8_t, ZeroedAllocator<uint8_t>>;
+using PixelBytes = std::vector<uint8_t, PixelAllocator<uint8_t>>;
 
 struct Image {
   int width = 0;
@@ -57,6 +74,10 @@ struct Image {
 
   Image() = default;
   Image(int w, int h);  // transparent black; a side out of 0..kMaxImageSide gives 0 x 0
+  Image(const Image& other);  // the pixels in one block copy
+  Image& operator=(const Image& other);
+  Image(Image&&) noexcept = default;
+  Image& operator=(Image&&) noexcept = default;
   uint8_t* at(int x, int y) { return &pixels[(size_t(y) * width + x) * 4]; }
   const uint8_t* at(int x, int y) const { return &pixels[(size_t(y) * width + x) * 4]; }
 };

@@ -146,7 +146,7 @@ TEST(Pixels, OutsideTheImageIsIgnored) {
 // A new image is clear even where a freed one, drawn on all over, lay before,
 // small or large, and its copies are what they copy.
 TEST(Pixels, NewImagesAreClearOverReusedMemory) {
-  for (int side : {1, 8, 300, 2000}) {
+  for (int side : {1, 8, 300, 3000}) {
     SCOPED_TRACE(side);
     for (int round = 0; round < 3; ++round) {
       Image img(side, side);
