@@ -297,9 +297,10 @@ class SpriteDialog {
       return false;
     }
     const std::string old = sprite().name;
+    const int first_frame = sprite_first_frame_image(old);
     for (GameObject& o : g_objects) {
       if (o.sprite_name != old) continue;
-      o.sprite_image = sprite_first_frame_image(old);
+      o.sprite_image = first_frame;
       if (imaging::image_exists(o.sprite_image)) {
         o.image_width = imaging::image_width(o.sprite_image);
         o.image_height = imaging::image_height(o.sprite_image);
