@@ -104,7 +104,16 @@ function __background_init__(self, name, file) {
 }
 
 function __font_init__(self, name, family, size, bold, italic) {
-  self.css = (italic ? 'italic ' : '') + (bold ? 'bold ' : '') + size + "pt '" + family + "'";
+  self.css = (italic ? 'italic ' : '') + (bold ? 'bold ' : '') + size + 'pt ' + qp_css_string(family);
+}
+
+// A text as a CSS string: a quote, a backslash or a line break in it would
+// otherwise end the string or make it invalid, and the browser would ignore
+// the whole setting.
+function qp_css_string(text) {
+  return '"' + String(text).replace(/["\\\n\r\f]/g, function (c) {
+    return '\\' + c.charCodeAt(0).toString(16) + ' ';
+  }) + '"';
 }
 
 function qp_load_image(file) {

@@ -3,6 +3,8 @@
 // after a longer run, and the screenshots are read back pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -350,6 +352,47 @@ TEST_F(ExportedGame, FileNamesWithQuotesAndPercentSignsLoad) {
       {"tile of the picture named with a percent sign", 127, 103, kMagenta},
       {"sound file name whole", 47, 47, kGreen},
   });
+}
+
+// Families that a CSS string must escape, each drawn at the size of a
+// plain family: a font setting the browser refused would leave the text in
+// the small font that each object draws with just before.
+TEST_F(ExportedGame, FontFamiliesWithQuotesAndBackslashesKeepTheirSize) {
+  const std::string families[] = {"Plain Family", "Odd'Family\\Name", "Say \"Hi\"", "Back\\"};
+  constexpr int kCell = 80;
+  added(g_fonts, new_font, "fnt_small").size = 6;
+  Scene& room = add_scene("room", kSky);
+  room.width = room.view_width = kCell * int(std::size(families));
+  for (size_t k = 0; k < std::size(families); ++k) {
+    const std::string font = "fnt_" + std::to_string(k), object = "obj_" + std::to_string(k);
+    Font& f = added(g_fonts, new_font, font);
+    f.family = families[k];
+    f.size = 30;
+    add_object(object, "");
+    add_script(object, "Draw",
+               "draw_set_color(255, 255, 255);\r\ndraw_set_font(fnt_small);\r\ndraw_text(0, 0, '');\r\n"
+               "draw_set_font(" + font + ");\r\ndraw_text(x, y, 'W');");
+    place(object, kCell * int(k) + 10, 20);
+  }
+
+  ASSERT_EQ(export_game(), 0);
+  EXPECT_TRUE(asked_.asked.empty());
+  const imaging::Image shot = play(300);
+  ASSERT_GE(shot.width, kCell * int(std::size(families)));
+  ASSERT_GE(shot.height, 120);
+  // The box around the text drawn in cell k: left, top, right, bottom.
+  auto text_box = [&](int k) {
+    std::array<int, 4> box{kCell, 120, -1, -1};
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < kCell; ++x)
+        if (imaging::get_pixel(shot, kCell * k + x, y) != kSky)
+          box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    return box;
+  };
+  const std::array<int, 4> plain = text_box(0);
+  EXPECT_GT(plain[3] - plain[1], 20) << "text too small for 30 points";
+  for (size_t k = 1; k < std::size(families); ++k)
+    EXPECT_EQ(text_box(int(k)), plain) << families[k];
 }
 
 }  // namespace
