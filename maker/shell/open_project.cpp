@@ -195,12 +195,15 @@ std::vector<std::optional<imaging::Image>> load_pictures(const std::string& fold
   return backgrounds.thumbnails();
 }
 
-// Every placed instance takes the depth of its object definition.
+// Every placed instance takes the depth of its object definition. The
+// definitions keep their own: their template is empty, which would match a
+// definition without a name.
 void take_definition_depths() {
   std::unordered_map<std::string, int> depth_of;
   for (const GameObject& o : g_objects)
     if (o.is_prototype == 1) depth_of[o.name] = o.depth;
   for (GameObject& o : g_objects) {
+    if (o.is_prototype == 1) continue;
     auto found = depth_of.find(o.template_name);
     if (found != depth_of.end()) o.depth = found->second;
   }

@@ -340,6 +340,44 @@ TEST_F(ProjectDialogs, OpenFillsTheProjectWithPicturesCopiesTilesAndDepths) {
   EXPECT_EQ(read_file("Projects/world.qgp"), file_before);
 }
 
+// A definition without a name: its empty name is also the template of every
+// definition, which must not take its depth from it.
+TEST_F(ProjectDialogs, OpenGivesDefinitionDepthsToInstancesOnly) {
+  struct Object {
+    int is_prototype;
+    const char* template_name;
+    const char* name;
+    int stored_depth, opened_depth;
+  };
+  const Object objects[] = {
+      {1, "", "alpha", 3, 3},
+      {1, "", "", 77, 77},
+      {1, "", "omega", -2, -2},
+      {0, "alpha", "SceneObject5", 0, 3},
+      {0, "omega", "SceneObject6", 9, -2},
+      {0, "", "SceneObject7", 1, 77},
+      {0, "gone", "SceneObject8", 4, 4},
+  };
+  for (const Object& o : objects) {
+    GameObject record;
+    record.is_prototype = o.is_prototype;
+    record.template_name = o.template_name;
+    record.name = o.name;
+    record.depth = o.stored_depth;
+    g_objects.append(record);
+  }
+  ASSERT_TRUE(write_project("depths"));
+  set_project_modified(0);
+  new_project();
+
+  ASSERT_TRUE(open_project_file("depths"));
+  ASSERT_EQ(g_objects.count(), int(std::size(objects)));
+  for (int i = 0; i < g_objects.count(); ++i) {
+    EXPECT_EQ(g_objects[i].name, objects[i].name);
+    EXPECT_EQ(g_objects[i].depth, objects[i].opened_depth) << "object " << i;
+  }
+}
+
 TEST_F(ProjectDialogs, OpenRefusesNewerAndDamagedFilesAndChangesNothing) {
   saved_project("future", 128);
   g_project_uid = 1;
