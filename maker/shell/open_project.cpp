@@ -209,6 +209,14 @@ void take_definition_depths() {
   }
 }
 
+// One message for all the files that opening could not copy, such as
+// missing ones: the game would go without them.
+std::string files_not_copied(const std::vector<std::string>& files) {
+  std::string text = files.size() == 1 ? "The file " : "The files ";
+  for (size_t i = 0; i < files.size(); ++i) text += (i ? ", '" : "'") + files[i] + "'";
+  return text + " could not be copied";
+}
+
 // The lists of a project and the values read with them, kept aside while
 // another project is read into the program-wide lists.
 struct ProjectLists {
@@ -336,17 +344,22 @@ bool open_project_file(const std::string& name) {
   g_project_name = name;
   const std::string from = "Projects/" + name + "/";
   std::vector<FileJob> jobs;
-  for (const std::string& file : copies) {
-    std::string to = g_project_folder + "/" + file;
+  std::vector<char> failed(copies.size(), 0);  // each set by its own job only
+  for (size_t i = 0; i < copies.size(); ++i) {
+    std::string to = g_project_folder + "/" + copies[i];
     // The working folder is new: a name found taken is copied over.
-    jobs.push_back({to, [from = from + file, to] {
-                      if (!tk::copy_file_new(from, to)) tk::copy_file_over(from, to);
+    jobs.push_back({to, [from = from + copies[i], to, failed = &failed[i]] {
+                      if (!tk::copy_file_new(from, to) && !tk::copy_file_over(from, to)) *failed = 1;
                     }});
   }
   run_file_jobs(jobs);
+  std::vector<std::string> not_copied;
+  for (size_t i = 0; i < copies.size(); ++i)
+    if (failed[i]) not_copied.push_back(copies[i]);
 
   tk::pause_shown(wait, 1000);
   tk::close_window(wait);
   tk::set_state(kResourcePanel, 0);
+  if (!not_copied.empty()) show_error(files_not_copied(not_copied));
   return true;
 }

@@ -8,5 +8,6 @@
 int open_project();
 
 // Everything after the choice: opens Projects/<name>.qgp, or shows why it
-// cannot and changes nothing (false).
+// cannot and changes nothing (false). Files of the project that cannot be
+// copied into the working folder are named in one "Error"; the rest opens.
 bool open_project_file(const std::string& name);

@@ -19,6 +19,7 @@ class SmallDisk {
     mounted_ = mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0700") == 0;
   }
   ~SmallDisk() {
+    release();
     if (mounted_) umount2(path_.c_str(), MNT_DETACH);
   }
   SmallDisk(const SmallDisk&) = delete;
@@ -26,16 +27,21 @@ class SmallDisk {
 
   bool mounted() const { return mounted_; }
 
-  // Takes up every free byte.
+  // Takes up every free byte, and keeps them taken when the folder is
+  // emptied (as a new project empties its working folder).
   void fill() {
-    int fd = open((path_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    release();
+    filler_ = open((path_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     static const char block[4096] = {};
-    while (fd >= 0 && write(fd, block, sizeof block) > 0) {
+    while (filler_ >= 0 && write(filler_, block, sizeof block) > 0) {
     }
-    if (fd >= 0) close(fd);
   }
   // Frees what fill() took.
-  void release() { unlink((path_ + "/filler").c_str()); }
+  void release() {
+    unlink((path_ + "/filler").c_str());
+    if (filler_ >= 0) close(filler_);
+    filler_ = -1;
+  }
 
  private:
   // Becomes root of a user namespace of its own, with a mount namespace in
@@ -51,4 +57,5 @@ class SmallDisk {
 
   std::string path_;
   bool mounted_ = false;
+  int filler_ = -1;
 };

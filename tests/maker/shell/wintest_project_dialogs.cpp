@@ -13,6 +13,7 @@
 #include "maker/shell/project_dialogs.h"
 #include "maker/shell/startup.h"
 #include "shell_fixture.h"
+#include "small_disk.h"
 
 namespace {
 
@@ -309,6 +310,7 @@ TEST_F(ProjectDialogs, OpenFillsTheProjectWithPicturesCopiesTilesAndDepths) {
   open_project();
 
   EXPECT_EQ(ask_->asked.at(0).text, "Unsaved changes will be lost. Open a new project?");
+  EXPECT_EQ(ask_->messages(), std::vector<std::string>{"The file 'gone.png' could not be copied"});
   EXPECT_EQ(g_project_name, "world");
   EXPECT_EQ(g_project_modified, 0);
   EXPECT_EQ(g_project_uid, uid);
@@ -376,6 +378,57 @@ TEST_F(ProjectDialogs, OpenGivesDefinitionDepthsToInstancesOnly) {
     EXPECT_EQ(g_objects[i].name, objects[i].name);
     EXPECT_EQ(g_objects[i].depth, objects[i].opened_depth) << "object " << i;
   }
+}
+
+// Files that cannot be copied into the working folder, because they are
+// missing or the disk is full, are named in one message, each once, and the
+// project opens whole.
+TEST_F(ProjectDialogs, OpenNamesTheFilesItCannotCopyOnceAndOpensTheRest) {
+  SmallDisk disk(g_project_folder);  // mounted before any thread runs
+  std::ofstream(g_project_folder + "/jump.wav") << "RIFF";
+  ASSERT_TRUE(imaging::save_png(imaging::Image(4, 4), g_project_folder + "/tiles.png"));
+  new_sound();
+  g_sounds[0].wav_file = "jump.wav";
+  g_sounds[0].mp3_file = "gone.mp3";  // saved without their files
+  new_music();
+  g_musics[0].mp3_file = "gone.mp3";
+  new_background();
+  g_backgrounds[0].image_file = "tiles.png";
+  new_background();
+  g_backgrounds[1].image_file = "lost.png";
+  ASSERT_TRUE(write_project("copies"));
+  const std::string file_before = read_file("Projects/copies.qgp");
+
+  struct Case {
+    const char* what;
+    bool full_disk;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"missing files", false, "The files 'gone.mp3', 'lost.png' could not be copied"},
+      {"a full disk", true,
+       "The files 'jump.wav', 'gone.mp3', 'tiles.png', 'lost.png' could not be copied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.full_disk && !disk.mounted()) continue;  // no small file system here
+    set_project_modified(0);
+    new_project();
+    if (c.full_disk) disk.fill();
+    ask_->asked.clear();
+    ASSERT_TRUE(open_project_file("copies"));
+    disk.release();
+    ASSERT_EQ(ask_->asked.size(), 1u);
+    EXPECT_EQ(ask_->asked[0].title, "Error");
+    EXPECT_EQ(ask_->asked[0].text, c.message);
+    EXPECT_EQ(g_project_name, "copies");
+    EXPECT_EQ(g_sounds.count(), 1);
+    EXPECT_EQ(g_musics.count(), 1);
+    EXPECT_EQ(g_backgrounds.count(), 2);
+    EXPECT_EQ(read_file(g_project_folder + "/jump.wav"), c.full_disk ? "" : "RIFF");
+    EXPECT_EQ(fs::exists(g_project_folder + "/tiles.png"), !c.full_disk);
+  }
+  EXPECT_EQ(read_file("Projects/copies.qgp"), file_before);
 }
 
 TEST_F(ProjectDialogs, OpenRefusesNewerAndDamagedFilesAndChangesNothing) {
