@@ -71,7 +71,7 @@ struct WidgetRec {
   // the room and font they were worked out for, as the box is measured and
   // drawn often. popup_due: the kind of popup waits for the first rows.
   struct ItemFits {
-    int room = -1;
+    int room = -1, room_height = -1;
     std::shared_ptr<PangoFontDescription> font;
     std::unordered_map<std::string, std::pair<std::shared_ptr<PangoFontDescription>, bool>> by_item;
   } item_fits;
@@ -172,10 +172,11 @@ void apply_font(WidgetRec& rec);
 bool shows_text(WidgetKind kind);  // labels, buttons, check boxes, options
 int text_width(GtkWidget* w, const char* text, const PangoFontDescription* desc);  // pixels
 // `base` made smaller, then also condensed, until `text` is at most `room`
-// pixels wide, or at the smallest legible size; `base` itself when it fits or
-// room is unknown (0). The caller frees it.
+// pixels wide (and `room_height` high, when given), or at the smallest
+// legible size; `base` itself when it fits or room is unknown (0). The caller
+// frees it.
 PangoFontDescription* fitted_font(GtkWidget* w, const char* text, const PangoFontDescription* base,
-                                  int room);
+                                  int room, int room_height = 0);
 // Fits the first label inside `outer` to the room `outer` leaves it (and, for
 // a widget of that number, that the widgets beside it leave), each time
 // `outer` is laid out; refit_labels() lays out again the texts whose room a

@@ -121,16 +121,28 @@ void on_list_toggled(GtkCellRendererToggle*, gchar* path, gpointer data) {
 
 GtkTreeView* tree(WidgetRec& rec) { return GTK_TREE_VIEW(rec.main); }
 
+// The open list keeps GTK's padding of a text cell between its rows. The
+// closed box, about as tall as a line of the desktop font at the sizes
+// windows give it, has none: the foot of the text would fall outside it.
+constexpr guint kOpenRowTextPad = 2;
+
+// The widget showing the chosen item, when `layout` is it.
+GtkWidget* closed_box(GtkCellLayout* layout, gpointer data) {
+  WidgetRec* rec = find_widget(GPOINTER_TO_INT(data), WidgetKind::DropDown);
+  GtkWidget* shown = rec ? gtk_bin_get_child(GTK_BIN(rec->main)) : nullptr;
+  return shown && static_cast<gpointer>(layout) == shown ? shown : nullptr;
+}
+
 // How the closed box of a drop-down shows an item: its text at a size that
-// fits (*font, nullptr for the widget's own) and its picture (false when even
-// the smallest size leaves the text no room beside it). The open list is as
-// wide as its items and shows them as they are.
+// fits in width and height (*font, nullptr for the widget's own) and its
+// picture (false when even the smallest size leaves the text no room beside
+// it). The open list is as wide as its items and shows them as they are.
 bool closed_box_fit(GtkCellLayout* layout, GtkTreeModel* model, GtkTreeIter* it, gpointer data,
                     PangoFontDescription** font) {
   *font = nullptr;
+  GtkWidget* shown = closed_box(layout, data);
+  if (!shown || shown->allocation.width <= 1) return true;
   WidgetRec* rec = find_widget(GPOINTER_TO_INT(data), WidgetKind::DropDown);
-  GtkWidget* shown = rec ? gtk_bin_get_child(GTK_BIN(rec->main)) : nullptr;
-  if (!shown || static_cast<gpointer>(layout) != shown || shown->allocation.width <= 1) return true;
   gchar* text = nullptr;
   GdkPixbuf* pb = nullptr;
   gtk_tree_model_get(model, it, kDropText, &text, kDropPicture, &pb, -1);
@@ -144,22 +156,25 @@ bool closed_box_fit(GtkCellLayout* layout, GtkTreeModel* model, GtkTreeIter* it,
   }
   g_list_free(cells);
   if (pb) g_object_unref(pb);
+  const int room_height = shown->allocation.height;
   const char* t = text ? text : "";
   const PangoFontDescription* own = shown->style->font_desc;
   WidgetRec::ItemFits& fits = rec->item_fits;
-  if (fits.room != room || !fits.font || !pango_font_description_equal(fits.font.get(), own)) {
+  if (fits.room != room || fits.room_height != room_height || !fits.font ||
+      !pango_font_description_equal(fits.font.get(), own)) {
     fits.by_item.clear();
     fits.room = room;
+    fits.room_height = room_height;
     fits.font.reset(pango_font_description_copy(own), pango_font_description_free);
   }
   auto [found, added] = fits.by_item.try_emplace(std::to_string(picture) + ":" + t);
   auto& [fitted, with_picture] = found->second;
   if (added) {
-    PangoFontDescription* want = fitted_font(shown, t, own, room - picture);
+    PangoFontDescription* want = fitted_font(shown, t, own, room - picture, room_height);
     with_picture = text_width(shown, t, want) <= room - picture;
     if (!with_picture) {
       pango_font_description_free(want);
-      want = fitted_font(shown, t, own, room);
+      want = fitted_font(shown, t, own, room, room_height);
     }
     if (pango_font_description_equal(want, own))
       pango_font_description_free(want);
@@ -175,7 +190,7 @@ void fit_drop_text(GtkCellLayout* layout, GtkCellRenderer* cell, GtkTreeModel* m
                    gpointer data) {
   PangoFontDescription* font = nullptr;
   closed_box_fit(layout, model, it, data, &font);
-  g_object_set(cell, "font-desc", font, nullptr);
+  g_object_set(cell, "font-desc", font, "ypad", closed_box(layout, data) ? 0 : kOpenRowTextPad, nullptr);
   if (font) pango_font_description_free(font);
 }
 

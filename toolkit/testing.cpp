@@ -526,8 +526,9 @@ int find_widget(int window, const std::string& text) {
 
 namespace {
 
-void add_if_clipped(std::vector<ClippedText>& out, const char* text, int needed, int room) {
-  if (needed > room) out.push_back(ClippedText{text ? text : "", needed, room});
+void add_if_clipped(std::vector<ClippedText>& out, const char* text, int needed, int room,
+                    bool in_height = false) {
+  if (needed > room) out.push_back(ClippedText{text ? text : "", needed, room, in_height});
 }
 
 // Where the widget is in its place (the area holding it and its neighbours).
@@ -593,6 +594,7 @@ void clipped_texts_shown(int window, std::vector<ClippedText>& out) {
       gtk_cell_view_get_size_of_row(GTK_CELL_VIEW(shown), path, &needed);
       gtk_tree_path_free(path);
       add_if_clipped(out, item_text(n, i).c_str(), needed.width, shown->allocation.width);
+      add_if_clipped(out, item_text(n, i).c_str(), needed.height, shown->allocation.height, true);
     }
     gtk_combo_box_set_active(box, chosen);
   }
@@ -630,7 +632,8 @@ std::string describe_clipped_texts(int window) {
   std::string out;
   for (const ClippedText& c : clipped_texts(window))
     out += std::string("\"") + (title ? title : "") + "\": \"" + c.text + "\" needs " +
-           std::to_string(c.needed) + " px, has " + std::to_string(c.room) + "\n";
+           std::to_string(c.needed) + " px" + (c.in_height ? " in height" : "") + ", has " +
+           std::to_string(c.room) + "\n";
   return out;
 }
 

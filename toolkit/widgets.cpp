@@ -496,17 +496,21 @@ void fit_label(GtkWidget* outer, GtkAllocation*, gpointer data) {
   g_object_set_data_full(G_OBJECT(label), kLastFit, fit, [](gpointer p) { delete static_cast<LastFit*>(p); });
 }
 
+GtkRequisition text_size(GtkWidget* w, const char* text, const PangoFontDescription* desc) {
+  PangoLayout* layout = gtk_widget_create_pango_layout(w, text);
+  pango_layout_set_font_description(layout, desc);
+  GtkRequisition size{};
+  pango_layout_get_pixel_size(layout, &size.width, &size.height);
+  g_object_unref(layout);
+  return size;
+}
+
 }  // namespace
 
 namespace detail {
 
 int text_width(GtkWidget* w, const char* text, const PangoFontDescription* desc) {
-  PangoLayout* layout = gtk_widget_create_pango_layout(w, text);
-  pango_layout_set_font_description(layout, desc);
-  int width = 0;
-  pango_layout_get_pixel_size(layout, &width, nullptr);
-  g_object_unref(layout);
-  return width;
+  return text_size(w, text, desc).width;
 }
 
 bool shows_text(WidgetKind kind) {
@@ -515,10 +519,13 @@ bool shows_text(WidgetKind kind) {
 }
 
 PangoFontDescription* fitted_font(GtkWidget* w, const char* text, const PangoFontDescription* base,
-                                  int room) {
+                                  int room, int room_height) {
   PangoFontDescription* desc = pango_font_description_copy(base);
   const int size = pango_font_description_get_size(base);
-  if (room <= 0 || size <= kSmallestSize || text_width(w, text, desc) <= room) return desc;
+  auto fits = [&](const GtkRequisition& need) {
+    return need.width <= room && (room_height <= 0 || need.height <= room_height);
+  };
+  if (room <= 0 || size <= kSmallestSize || fits(text_size(w, text, desc))) return desc;
   auto set_size = [&](int s) {
     if (pango_font_description_get_size_is_absolute(base))
       pango_font_description_set_absolute_size(desc, s);
@@ -529,13 +536,15 @@ PangoFontDescription* fitted_font(GtkWidget* w, const char* text, const PangoFon
   for (PangoStretch stretch : {pango_font_description_get_stretch(base), PANGO_STRETCH_CONDENSED}) {
     pango_font_description_set_stretch(desc, stretch);
     set_size(size);
-    // Widths grow about in step with the size: start from that guess, then step down.
+    // Sizes grow about in step with the font size: start from that guess, then step down.
     constexpr int kStep = PANGO_SCALE / 4;
-    int s = std::clamp(int(gint64(size) * room / std::max(1, text_width(w, text, desc))) / kStep * kStep,
-                       kSmallestSize, size);
+    const GtkRequisition need = text_size(w, text, desc);
+    int guess = int(gint64(size) * room / std::max(1, need.width));
+    if (room_height > 0) guess = std::min(guess, int(gint64(size) * room_height / std::max(1, need.height)));
+    int s = std::clamp(guess / kStep * kStep, kSmallestSize, size);
     for (;; s -= kStep) {
       set_size(std::max(s, kSmallestSize));
-      if (text_width(w, text, desc) <= room) return desc;
+      if (fits(text_size(w, text, desc))) return desc;
       if (s <= kSmallestSize) break;
     }
   }

@@ -159,6 +159,100 @@ TEST_F(Lists, DropDownIconsTextAndPopupKind) {
   }
 }
 
+// The closed box shows its text whole in height as in width at the desktop
+// font, in drop-downs of the shapes windows give them: on the screen, where
+// "object_2" has its underscore "object 2" has a space, right after the choice
+// and after Tab has moved the keyboard away.
+TEST_F(Lists, ClosedBoxShowsTheFootOfItsText) {
+  imaging::create_image(162, 16, 16);
+  // The closed box as it is on the screen, one grey level per pixel.
+  using Shot = std::vector<std::vector<int>>;  // by column, then row
+  auto read_shot = [](int d, Shot* out) {
+    tk::process_pending();
+    const GtkAllocation a = gtk_widget_of(d)->allocation;
+    GdkPixbuf* shown =
+        gdk_pixbuf_get_from_drawable(nullptr, gtk_widget_of(d)->window, nullptr, a.x, a.y, 0, 0, a.width, a.height);
+    if (!shown) return false;
+    const int n = gdk_pixbuf_get_n_channels(shown), stride = gdk_pixbuf_get_rowstride(shown);
+    out->assign(size_t(a.width), std::vector<int>(size_t(a.height)));
+    for (int x = 0; x < a.width; ++x)
+      for (int y = 0; y < a.height; ++y) {
+        const guchar* p = gdk_pixbuf_get_pixels(shown) + y * stride + x * n;
+        (*out)[size_t(x)][size_t(y)] = (p[0] + p[1] + p[2]) / 3;
+      }
+    g_object_unref(shown);
+    return true;
+  };
+  // Each shot is taken once the box shows something other than before.
+  Shot last;
+  auto shot_of = [&](int d, int item, bool tab_away) {
+    tk::test::focus(d);
+    tk::test::choose_item(d, item);
+    if (tab_away) tk::test::press_key(63, kKeyTab);
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(gtk_window_of(63)));
+    EXPECT_EQ(focus && gtk_widget_is_ancestor(focus, gtk_widget_of(d)), !tab_away);
+    Shot now;
+    EXPECT_TRUE(eventually([&] { return read_shot(d, &now) && now != last; }));
+    last = now;
+    return now;
+  };
+  const struct {
+    int width;
+    unsigned flags;
+  } shapes[] = {{200, kDropDownImages}, {120, kDropDownImages}, {130, kDropDownImages}, {100, 0}};
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.width);
+    const int d = drop_down(kAny, 10, 155, shape.width, 25, shape.flags);
+    const int next = button(kAny, 10, 200, 100, 25, "Next");
+    add_item(d, -1, "object_2", 162);
+    add_item(d, -1, "object 2", 162);
+    EXPECT_EQ(tk::test::describe_clipped_texts(63), "");
+    for (bool tab_away : {false, true}) {
+      SCOPED_TRACE(tab_away ? "after Tab" : "after the choice");
+      const Shot underscore = shot_of(d, 0, tab_away), space = shot_of(d, 1, tab_away);
+      // "object" is alike in both: the first column that differs clearly is
+      // the underscore's, darker there than the space.
+      auto clearly_darker = [](int a, int b) { return a < b - 64; };
+      size_t x = 0;
+      int darker = 0, lighter = 0;
+      for (; x < underscore.size() && darker + lighter == 0; ++x)
+        for (size_t y = 0; y < underscore[x].size(); ++y) {
+          darker += clearly_darker(underscore[x][y], space[x][y]);
+          lighter += clearly_darker(space[x][y], underscore[x][y]);
+        }
+      EXPECT_GT(darker, 0) << "at column " << x - 1;
+      EXPECT_EQ(lighter, 0) << "at column " << x - 1;
+    }
+    free_widget(d);
+    free_widget(next);
+  }
+}
+
+// A text taller than the closed box is drawn smaller until it fits, as one too
+// wide is; one that even the smallest legible size leaves too tall is named.
+TEST_F(Lists, ClosedBoxFitsTheHeightOfItsText) {
+  const int large = load_font(kAny, "Sans", 24);
+  const struct {
+    int height, font;
+    bool cut;
+  } cases[] = {{25, -1, false}, {25, large, false}, {21, -1, false}, {12, -1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.height) + (c.font == large ? " large font" : ""));
+    const int d = drop_down(kAny, 10, 155, 200, c.height);
+    add_item(d, -1, "object_2 jgp");
+    set_font(d, c.font);
+    set_state(d, 0);
+    const auto cut = tk::test::clipped_texts(63);
+    if (c.cut) {
+      ASSERT_EQ(cut.size(), 1u);
+      EXPECT_TRUE(cut[0].in_height);
+    } else {
+      EXPECT_EQ(tk::test::describe_clipped_texts(63), "");
+    }
+    free_widget(d);
+  }
+}
+
 TEST_F(Lists, ListWithColumnsRowsAndSelection) {
   imaging::create_image(105, 16, 16);
   int l = list_view(66, 120, 45, 200, 400, "Event", 90);
@@ -272,3 +366,4 @@ TEST_F(Lists, PanelTabsHoldTheirWidgetsUntilClosed) {
   close_container();
   EXPECT_EQ(gtk_widget_get_parent(gtk_widget_of(card)), gtk_notebook_get_nth_page(nb, 0));
 }
+
