@@ -1,6 +1,8 @@
 #include "imaging/image.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
@@ -9,15 +11,36 @@ namespace imaging {
 
 static bool side_ok(int side) { return side >= 1 && side <= kMaxImageSide; }
 
+// n bytes as the allocator gave them: each is constructed from Unwritten.
+static PixelBytes unwritten_bytes(size_t n) {
+  struct Each {
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = Unwritten;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Unwritten*;
+    using reference = Unwritten;
+    difference_type i;
+    Unwritten operator*() const { return {}; }
+    Each& operator++() {
+      ++i;
+      return *this;
+    }
+    difference_type operator-(const Each& other) const { return i - other.i; }
+    bool operator==(const Each&) const = default;
+  };
+  return PixelBytes(Each{0}, Each{std::ptrdiff_t(n)});
+}
+
 Image::Image(int w, int h) {
   if (w < 0 || h < 0 || w > kMaxImageSide || h > kMaxImageSide) return;
   width = w;
   height = h;
-  pixels = PixelBytes(size_t(w) * h * 4, PixelAllocator<uint8_t>(PixelAllocator<uint8_t>::kZeroed));
+  pixels = unwritten_bytes(size_t(w) * h * 4);
+  if (!PixelBytes::allocator_type::comes_zeroed(pixels.size())) std::fill(pixels.begin(), pixels.end(), 0);
 }
 
-Image::Image(const Image& other) : width(other.width), height(other.height) {
-  pixels = PixelBytes(other.pixels.size(), PixelAllocator<uint8_t>(PixelAllocator<uint8_t>::kUnwritten));
+Image::Image(const Image& other)
+    : width(other.width), height(other.height), pixels(unwritten_bytes(other.pixels.size())) {
   std::copy(other.pixels.begin(), other.pixels.end(), pixels.begin());
 }
 

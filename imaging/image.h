@@ -23,46 +23,32 @@ constexpr int alpha(Colour c) { return c >> 24 & 0xff; }
 
 constexpr int kMaxImageSide = 16384;  // largest width or height accepted anywhere
 
-// Storage as std::allocator's, with two ways to start a block that leave its
-// bytes unwritten: zeroed, or as they come, for a copy to write over. A
-// large zeroed block comes from calloc, which maps fresh zero pages instead
-// of writing them, so a large new image costs only the pages drawn on; a
-// smaller one may reuse memory already in use, where writing zeros is
-// quicker. A vector that takes such a block over allocates and
-// value-initialises as usual from then on.
+// Constructing a pixel byte from Unwritten leaves it as its block came.
+struct Unwritten {};
+
+// Storage as std::allocator's, but that a block of 32 MB or more comes from
+// calloc: the C library maps a block that large afresh, already zero, so a
+// large new image costs only the pages drawn on. Elements are constructed as
+// std::allocator's are, so a vector's growth is zeroed in one go, but for one
+// made from Unwritten, which is left as its block came: new images and copies
+// take their block so without writing it twice. Nothing here asks which
+// block an element is in, as that would cost a test per byte.
 template <class T>
 struct PixelAllocator {
-  enum Start { kValue, kZeroed, kUnwritten };
   using value_type = T;
-  Start start = kValue;
+  static constexpr bool comes_zeroed(size_t n) { return n >= (size_t(32) << 20) / sizeof(T); }
   PixelAllocator() = default;
-  explicit PixelAllocator(Start how) : start(how) {}
   template <class U>
-  PixelAllocator(const PixelAllocator<U>& other) : start(Start(other.start)) {}
-  // The C library maps blocks this large afresh whatever it freed before.
-  static constexpr size_t kMappedBytes = size_t(32) << 20;
+  PixelAllocator(const PixelAllocator<U>&) {}
   T* allocate(size_t n) {
-    const bool mapped = start == kZeroed && n >= kMappedBytes / sizeof(T);
-    void* p = mapped ? std::calloc(n, sizeof(T)) : std::malloc(n * sizeof(T));
+    void* p = comes_zeroed(n) ? std::calloc(n, sizeof(T)) : std::malloc(n * sizeof(T));
     if (!p) throw std::bad_alloc();
-    if (start == kZeroed && !mapped) std::memset(p, 0, n * sizeof(T));
     return static_cast<T*>(p);
   }
   void deallocate(T* p, size_t) { std::free(p); }
   template <class U>
-  void construct(U* p) {
-    if (start == kValue)
-      ::new (static_cast<void*>(p)) U();
-    else
-      ::new (static_cast<void*>(p)) U;
-  }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-  PixelAllocator select_on_container_copy_construction() const { return {}; }
-  // Any of them frees what another allocated.
-  friend bool operator==(const PixelAllocator&, const PixelAllocator&) { return true; }
+  void construct(U*, Unwritten) {}
+  friend bool operator==(PixelAllocator, PixelAllocator) { return true; }
 };
 using PixelBytes = std::vector<uint8_t, PixelAllocator<uint8_t>>;
 

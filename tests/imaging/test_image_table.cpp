@@ -144,7 +144,8 @@ TEST(Pixels, OutsideTheImageIsIgnored) {
 }
 
 // A new image is clear even where a freed one, drawn on all over, lay before,
-// small or large, and its copies are what they copy.
+// small or large, and its copies are what they copy. Bytes its pixels grow
+// by are zero, whether they grow in place after shrinking or into a new block.
 TEST(Pixels, NewImagesAreClearOverReusedMemory) {
   for (int side : {1, 8, 300, 3000}) {
     SCOPED_TRACE(side);
@@ -155,6 +156,11 @@ TEST(Pixels, NewImagesAreClearOverReusedMemory) {
       std::fill(img.pixels.begin(), img.pixels.end(), 0xa5);
       const Image copy = img;
       EXPECT_TRUE(copy.pixels == img.pixels);
+      const size_t bytes = img.pixels.size();
+      img.pixels.resize(bytes / 2);
+      img.pixels.resize(bytes);
+      img.pixels.resize(bytes * 2);
+      EXPECT_TRUE(std::all_of(img.pixels.begin() + bytes / 2, img.pixels.end(), [](uint8_t b) { return b == 0; }));
     }
   }
 }
