@@ -151,7 +151,7 @@ case $case_name in
     open_first_project
     wait_for_window "$title - demo" >/dev/null || fail "the project was not opened"
     point_at "$debug" 200 60 || fail "the Debug window is not shown"
-    on_top_at_pointer "$debug" || fail "the Debug window is hidden"
+    until_true on_top_at_pointer "$debug" || fail "the Debug window is hidden"
     until_true text_shown_at "$debug" 10 10 380 100 || fail "the Debug window's text is not on the screen"
     exit_with_yes
     start x y -d
