@@ -105,6 +105,9 @@ int button(int number, int x, int y, int width, int height, const std::string& t
 
 int image_button(int number, int x, int y, int width, int height, int image, unsigned flags) {
   GtkWidget* b = flags & kImageButtonToggle ? gtk_toggle_button_new() : gtk_button_new();
+  // Image buttons make toolbars: a click leaves the keyboard with the field
+  // or canvas the person works in. Tab still reaches them.
+  gtk_button_set_focus_on_click(GTK_BUTTON(b), FALSE);
   gtk_button_set_image(GTK_BUTTON(b), gtk_image_new());
   // Show the picture even where the desktop hides button images.
   g_object_set(gtk_widget_get_settings(b), "gtk-button-images", TRUE, nullptr);

@@ -28,7 +28,8 @@ int widget_window(int widget);  // the window holding it, -1 when none
 // Button with a text; click: kLeftClick.
 int button(int number, int x, int y, int width, int height, const std::string& text);
 
-// Button showing an image; a toggle one keeps a state 0/1 (set_state/state).
+// Button showing an image, as on a toolbar: a click does not take the
+// keyboard focus. A toggle one keeps a state 0/1 (set_state/state).
 // Click: kLeftClick.
 constexpr unsigned kImageButtonToggle = 1;
 int image_button(int number, int x, int y, int width, int height, int image, unsigned flags = 0);

@@ -265,9 +265,12 @@ int open_window(int number, int x, int y, int width, int height, const std::stri
     gtk_window_set_type_hint(win, GDK_WINDOW_TYPE_HINT_TOOLBAR);
   // A window belongs to the one opened last that is still shown: the window
   // manager then keeps it above that one (a toolbar window among them too).
+  // A main window stands on its own, below a window kept above that was
+  // opened before it, such as a log.
   static unsigned long opened = 0;
   w.opened = ++opened;
-  if (GtkWindow* owner = newest_window(number)) gtk_window_set_transient_for(win, owner);
+  GtkWindow* owner = flags & kWindowMain ? nullptr : newest_window(number);
+  if (owner) gtk_window_set_transient_for(win, owner);
   gtk_widget_add_events(w.window, GDK_BUTTON_PRESS_MASK);  // for on_any_press
   if (flags & kWindowCentred)
     gtk_window_set_position(win, GTK_WIN_POS_CENTER);

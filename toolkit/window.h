@@ -27,14 +27,16 @@ constexpr unsigned kWindowMaximizeBox = 4;
 constexpr unsigned kWindowResizable = 8;
 constexpr unsigned kWindowCentred = 16;      // x and y are ignored
 constexpr unsigned kWindowInvisible = 32;    // not shown until show_window
+constexpr unsigned kWindowMain = 64;         // the program's main window: belongs to none
 
 // Opens a window with the given inner size; a taken number is closed first.
 // Returns the number, -1 on failure. New widgets go into this window.
 // Its first showing raises kEventSizeWindow like a size change; once the
 // program has built it, the window is activated and its first editable
-// field in sight (in creation order) takes the keyboard focus. It belongs to
-// the window opened last that is still shown, which is kept below it and
-// activated again when it closes. A click into a window activates it.
+// field in sight (in creation order) takes the keyboard focus. Unless it is
+// a main window, it belongs to the window opened last that is still shown,
+// which is kept below it and activated again when it closes. A click into a
+// window activates it.
 int open_window(int number, int x, int y, int width, int height, const std::string& title,
                 unsigned flags = 0);
 void close_window(int window);  // with its widgets, menus, shortcuts and timers

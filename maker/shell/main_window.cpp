@@ -137,8 +137,8 @@ void load_main_fonts() {
 
 void build_main_window() {
   tk::open_window(kMainWindow, 0, 0, 800, 600, "Quillop Game Maker",
-                  tk::kWindowCentred | tk::kWindowResizable | tk::kWindowMinimizeBox |
-                      tk::kWindowMaximizeBox);
+                  tk::kWindowMain | tk::kWindowCentred | tk::kWindowResizable |
+                      tk::kWindowMinimizeBox | tk::kWindowMaximizeBox);
 
   g_toolbar_buttons.clear();
   for (const ToolbarButton& b : kToolbar) {

@@ -168,8 +168,9 @@ PY
     click_in "$f" 562 45
     finish Invert 757 577
     wait_for_window "$f" >/dev/null || fail "$row: '$f' did not get the keyboard back from Invert"
-    # Delete takes away the second frame.
-    xdotool key --clearmodifiers Delete
+    # Space presses no toolbar button: a click on one leaves it without the
+    # keyboard. Delete takes away the second frame.
+    xdotool key --clearmodifiers space Delete
     finish "$f" 757 577
     wait_for_window "$d" >/dev/null || fail "$row: '$d' did not get the keyboard back"
     retype "$d" 755 22 7
@@ -218,6 +219,29 @@ PY
     retype "$d" 170 22 Stage
     finish "$d" 60 22
 
+    # The canvas keeps the keys after a toolbar command: an instance placed
+    # by a click at (100, 100) of the canvas (at (320, 45)) and selected with
+    # the action "Select objects" (second in the list at (83, 113)); "Shift
+    # objects" at (355, 10) opened and cancelled ("Cancel" at (10, 125)).
+    # Right moves the instance by the grid, Delete asks about it, Space
+    # clears the selection so that the next Right moves nothing.
+    row="scene x Shift objects cancelled"; rows+=("Arena")
+    keys ctrl+7
+    d="Scene properties - scene_[0-9]*"
+    click_in "$d" 108 55
+    click_in "$d" 420 145
+    click_in "$d" 83 113
+    xdotool key --clearmodifiers Down Return
+    click_in "$d" 421 146
+    click_in "$d" 367 22
+    finish "Shift objects" 42 137
+    wait_for_window "$d" >/dev/null || fail "$row: '$d' did not get the keyboard back"
+    xdotool key --clearmodifiers Right Delete
+    answer Confirm alt+n "$d"
+    xdotool key --clearmodifiers space Right
+    retype "$d" 170 22 Arena
+    finish "$d" 60 22
+
     # Preferences, from the File menu: its colour chooser for "Text" at
     # (263, 61), the font size at (192, 268), "Save" at (565, 445).
     row="preferences x colour chooser cancelled"
@@ -244,6 +268,15 @@ PY
     until_true test -s Projects/table.qgp || fail "$row: the project was not saved"
     wait_for_window "$title - table" >/dev/null || fail "$row: the main window did not get the keyboard back"
     for name in "${rows[@]}"; do saved "$name" Projects/table.qgp || fail "'$name' was not saved"; done
+    # An instance record: name, template, prototype flag, scene, sprite, x, y.
+    placed=$(python3 - Projects/table.qgp <<'PY'
+import re, struct, sys
+data = open(sys.argv[1], "rb").read()
+for m in re.finditer(rb"\nSceneObject\d+\n[^\n]*\n.{4}Arena\n[^\n]*\n(.{8})", data, re.S):
+    print("%d,%d" % struct.unpack("<2i", m.group(1)), end=" ")
+PY
+)
+    [ "$placed" = "120,100 " ] || fail "the instance of Arena is at '$placed', not moved once by the grid"
     exit_with_yes
     ;;
   extmaker)

@@ -59,6 +59,45 @@ add_and_save_as_demo() {
   wait_for_window "$title - demo" >/dev/null || fail "no project name in the title"
 }
 
+# The window with id $1 is on top at the pointer as the X server stacks the
+# windows: the top window there (the window manager's frame) holds it.
+on_top_at_pointer() {
+  local top
+  top=$(xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p')
+  [ -n "$top" ] && xwininfo -tree -id "$top" 2>/dev/null | grep -q "^ *$(printf '0x%x' "$1") "
+}
+
+# The screen at ($2, $3), $4 x $5 inside the window with id $1 shows text: a
+# few dark pixels on a mostly white ground.
+text_shown_at() {
+  local xy
+  xy=$(screen_point "$1" "$2" "$3") || return 1
+  python3 - $xy "$4" "$5" <<'PY'
+import ctypes, sys
+x, y, w, h = map(int, sys.argv[1:5])
+xlib = ctypes.CDLL("libX11.so.6")
+xlib.XOpenDisplay.restype = ctypes.c_void_p
+xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + [ctypes.c_uint] * 2 + [ctypes.c_ulong, ctypes.c_int]
+xlib.XGetImage.restype = ctypes.c_void_p
+xlib.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+xlib.XGetPixel.restype = ctypes.c_ulong
+display = xlib.XOpenDisplay(None)
+image = display and xlib.XGetImage(display, xlib.XDefaultRootWindow(display), x, y, w, h, 0xFFFFFFFF, 2)
+if not image:
+    sys.exit(1)
+dark = white = 0
+for j in range(h):
+    for i in range(w):
+        p = xlib.XGetPixel(image, i, j)
+        channels = (p >> 16 & 255, p >> 8 & 255, p & 255)
+        dark += max(channels) < 100
+        white += min(channels) > 245
+sys.exit(0 if dark >= 50 and white >= w * h // 2 else 1)
+PY
+}
+
 case $case_name in
   startup_files)
     start
@@ -96,8 +135,24 @@ case $case_name in
     grep -q '^ConfirmExit = 0$' preferences.dat || fail "ConfirmExit was not kept"
     ;;
   debug_window)
+    # Kept above, the Debug window shows its log over the maximised main
+    # window while a project opens: it is the window under the pointer at
+    # its text area, and the screen there shows text on the area's white.
     start -d
-    [ -n "$(window_named Debug)" ] || fail "no Debug window with -d"
+    debug=$(window_named Debug)
+    [ -n "$debug" ] || fail "no Debug window with -d"
+    keys ctrl+s
+    click_in "Enter the project name" 200 22
+    xdotool type --clearmodifiers --delay 20 demo
+    click_in "Enter the project name" 340 77
+    wait_for_keyboard Warning
+    xdotool key --clearmodifiers Return
+    wait_for_close Warning
+    open_first_project
+    wait_for_window "$title - demo" >/dev/null || fail "the project was not opened"
+    point_at "$debug" 200 60 || fail "the Debug window is not shown"
+    until_true on_top_at_pointer "$debug" || fail "the Debug window is hidden"
+    until_true text_shown_at "$debug" 10 10 380 100 || fail "the Debug window's text is not on the screen"
     exit_with_yes
     start x y -d
     [ -z "$(window_named Debug)" ] || fail "Debug window with -d as third parameter"

@@ -229,3 +229,37 @@ TEST_F(Focus, ReturnInAnInputClicksTheDefaultButton) {
   ASSERT_TRUE(eventually([&] { return !subtypes_of(ok).empty(); }));
   EXPECT_EQ(text(name), "demo");
 }
+
+// A click on a toolbar button runs it and leaves the keyboard where the
+// person works: after the window the button opened closes, the arrows reach
+// the canvas again, not the buttons.
+TEST_F(Focus, AToolbarButtonLeavesTheKeyboardWithTheCanvas) {
+  open_window(15, 0, 0, 500, 400, "Main", kWindowResizable | kWindowMinimizeBox | kWindowMaximizeBox);
+  disable_window(15, true);
+  open_window(40, 100, 100, 400, 300, "Editor");
+  int drawing = canvas(kAny, 10, 50, 200, 200);
+  struct Case {
+    const char* kind;
+    int button;
+  } cases[] = {{"image button", image_button(kAny, 10, 10, 24, 24, -1)},
+               {"toggle image button", image_button(kAny, 40, 10, 24, 24, -1, kImageButtonToggle)}};
+  ASSERT_TRUE(has_keyboard(40));
+  click(drawing);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    click(c.button);
+    ASSERT_TRUE(eventually([&] { return !subtypes_of(c.button).empty(); }));
+    disable_window(40, true);
+    open_window(41, 150, 150, 200, 100, "Shift objects");
+    ASSERT_TRUE(has_keyboard(41));
+    close_window(41);
+    disable_window(40, false);
+    ASSERT_TRUE(has_keyboard(40));
+    ASSERT_TRUE(run("xdotool key Right"));
+    ASSERT_TRUE(eventually([&] {
+      for (const Event& e : test::take_events())
+        if (e.object == drawing && e.subtype == kCanvasKeyDown) return e.key == kKeyRight;
+      return false;
+    }));
+  }
+}

@@ -40,6 +40,26 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
 bool has_wm_state(int window, const char* name) {
   return contains(atom_property(window, "_NET_WM_STATE"), name);
 }
+// The place of the window among the X server's top-level windows (the window
+// manager's frames), bottom first; -1 when it is not found.
+int stacking_place(int window) {
+  GdkWindow* gw = gtk_window_of(window)->window;
+  if (!gw) return -1;
+  Display* dpy = GDK_WINDOW_XDISPLAY(gw);
+  Window frame = GDK_WINDOW_XID(gw), root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  while (XQueryTree(dpy, frame, &root, &parent, &children, &count) && parent != root) {
+    if (children) XFree(children);
+    frame = parent;
+  }
+  if (children) XFree(children);
+  int place = -1;
+  if (XQueryTree(dpy, root, &root, &parent, &children, &count))
+    for (unsigned i = 0; i < count; ++i)
+      if (children[i] == frame) place = int(i);
+  if (children) XFree(children);
+  return place;
+}
 }  // namespace
 
 TEST_F(Windows, FixedAndRunTimeNumbersAndReopening) {
@@ -193,6 +213,23 @@ TEST_F(Windows, KeepAboveAndActivate) {
   ASSERT_TRUE(eventually([] { return !has_wm_state(25, "_NET_WM_STATE_ABOVE"); }));
   activate_window(26);
   EXPECT_TRUE(eventually([] { return gtk_window_is_active(GTK_WINDOW(gtk_window_of(26))); }));
+}
+
+// A log window kept above, opened before the main window, stays above it
+// once the main window is maximised; a dialog opened next belongs to the
+// main window.
+TEST_F(Windows, AMainWindowBelongsToNoWindow) {
+  open_window(12, 0, 0, 200, 300, "Debug", kWindowMinimizeBox);
+  keep_window_above(12, true);
+  ASSERT_TRUE(test::settle(12));
+  open_window(15, 0, 0, 400, 300, "Main",
+              kWindowMain | kWindowResizable | kWindowMinimizeBox | kWindowMaximizeBox);
+  maximize_window(15);
+  ASSERT_TRUE(eventually([] { return window_maximized(15); }));
+  ASSERT_TRUE(test::settle(15));
+  EXPECT_GT(stacking_place(12), stacking_place(15));
+  open_window(63, 0, 0, 200, 100, "Dialog", kWindowCentred);
+  EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(gtk_window_of(63))), GTK_WINDOW(gtk_window_of(15)));
 }
 
 TEST_F(Windows, UserResizeRaisesTheResizedEvent) {
