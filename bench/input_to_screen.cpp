@@ -2,7 +2,7 @@
 // pointer moves, buttons, keys) and times, on the server's clock, from the
 // input until regions of the screen show what the input should change.
 //
-//   input_to_screen [--timeout SECONDS] [--shot FILE.png] MARK... INPUT...
+//   input_to_screen [--timeout SECONDS] [--shot FILE.png] [--keep PREFIX] MARK... INPUT...
 //   input_to_screen floor X,Y
 //   input_to_screen shot FILE.png [X,Y,WxH]
 //
@@ -14,10 +14,12 @@
 //   all=RRGGBB  every pixel has that colour
 //   any=RRGGBB  some pixel has it
 //   none=RRGGBB no pixel has it
+//   varied      not every pixel has the same colour (a picture, not a fill)
 // Marks with the same name must all hold at once; names are met in the order
 // given, each after the one before. One line "NAME MILLISECONDS" is printed
 // per name. When a name is not met within the timeout the screen goes to the
-// --shot file and the exit code is 1.
+// --shot file and the exit code is 1. With --keep the screen as each name is
+// met goes to PREFIX-NAME.png, to see that the marks catch what they mean.
 //
 // "floor" times the measuring itself: a trivial window of this tool's own at
 // X,Y, in a process of its own that holds the keyboard, turns to the change
@@ -56,7 +58,7 @@ struct Rect {
 struct Check {
   std::string name;
   Rect rect;
-  enum Kind { kDiffer, kAll, kAny, kNone } kind = kDiffer;
+  enum Kind { kDiffer, kAll, kAny, kNone, kVaried } kind = kDiffer;
   uint32_t colour = 0;
   std::vector<uint32_t> before;  // the region at the previous mark, for Differ
 };
@@ -120,6 +122,10 @@ bool holds(const Check& c, const std::vector<uint32_t>& pixels) {
       for (uint32_t p : pixels)
         if (p == c.colour) return false;
       return true;
+    case Check::kVaried:
+      for (uint32_t p : pixels)
+        if (p != pixels[0]) return true;
+      return false;
   }
   return false;
 }
@@ -145,7 +151,7 @@ void write_png(const std::string& path, const Rect& r, const std::vector<uint32_
   }
   uLongf size = compressBound(raw.size());
   std::vector<unsigned char> packed(size);
-  compress(packed.data(), &size, raw.data(), raw.size());
+  compress2(packed.data(), &size, raw.data(), raw.size(), Z_BEST_SPEED);
   packed.resize(size);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) die("cannot write " + path);
@@ -227,7 +233,7 @@ void open_display() {
 
 // Sends the inputs and reports when each mark is met; 0, or 1 on a timeout.
 int time_marks(std::vector<Check>& checks, const std::vector<Input>& inputs, int timeout_ms,
-               const std::string& shot) {
+               const std::string& shot, const std::string& keep) {
   int damage_event, damage_error;
   if (!XDamageQueryExtension(dpy, &damage_event, &damage_error)) die("the server has no DAMAGE");
   Damage damage = XDamageCreate(dpy, root, XDamageReportNonEmpty);
@@ -254,6 +260,7 @@ int time_marks(std::vector<Check>& checks, const std::vector<Input>& inputs, int
       const Time now = server_time();
       std::printf("%s %lu\n", checks[first].name.c_str(), (unsigned long)(uint32_t(now - start)));
       std::fflush(stdout);
+      if (!keep.empty()) write_png(keep + "-" + checks[first].name + ".png", whole_screen(), look(whole_screen()));
       // The next mark's "differ" counts from this look.
       for (size_t i = end; i < checks.size(); ++i)
         if (checks[i].kind == Check::kDiffer) checks[i].before = look(checks[i].rect);
@@ -277,6 +284,8 @@ int time_marks(std::vector<Check>& checks, const std::vector<Input>& inputs, int
         if (!shot.empty()) write_png(shot, whole_screen(), look(whole_screen()));
         return 1;
       }
+      // Events read in with the time stamp are in the queue, not on the socket.
+      if (XQLength(dpy) > 0) continue;
       pollfd p = {ConnectionNumber(dpy), POLLIN, 0};
       poll(&p, 1, int(left));
     }
@@ -339,7 +348,7 @@ int floor_time(int x, int y, int timeout_ms) {
   Input key;
   key.kind = Input::kKey;
   key.keys = parse_keys("space");
-  int rc = time_marks(checks, {key}, timeout_ms, "");
+  int rc = time_marks(checks, {key}, timeout_ms, "", "");
   close(done[1]);
   int status;
   waitpid(child, &status, 0);
@@ -351,10 +360,10 @@ int floor_time(int x, int y, int timeout_ms) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   int timeout_ms = 60000;
-  std::string shot;
-  while (args.size() >= 2 && (args[0] == "--timeout" || args[0] == "--shot")) {
+  std::string shot, keep;
+  while (args.size() >= 2 && (args[0] == "--timeout" || args[0] == "--shot" || args[0] == "--keep")) {
     if (args[0] == "--timeout") timeout_ms = int(std::atof(args[1].c_str()) * 1000);
-    else shot = args[1];
+    else (args[0] == "--shot" ? shot : keep) = args[1];
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty()) die("usage: input_to_screen [--timeout S] [--shot FILE] MARK... INPUT... | floor X,Y | shot FILE [X,Y,WxH]");
@@ -383,8 +392,8 @@ int main(int argc, char** argv) {
       if (colon == std::string::npos || !parse_rect(a.substr(at + 1, colon - at - 1).c_str(), &c.rect))
         die("bad mark '" + a + "'");
       std::string cond = a.substr(colon + 1);
-      if (cond == "differ") {
-        c.kind = Check::kDiffer;
+      if (cond == "differ" || cond == "varied") {
+        c.kind = cond == "differ" ? Check::kDiffer : Check::kVaried;
       } else if (cond.size() == 10 && cond[3] == '=') {
         std::string kind = cond.substr(0, 3);
         if (kind != "all" && kind != "any") die("bad condition '" + cond + "'");
@@ -419,5 +428,5 @@ int main(int argc, char** argv) {
     inputs.push_back(in);
   }
   if (checks.empty() || inputs.empty()) die("needs at least one mark and one input");
-  return time_marks(checks, inputs, timeout_ms, shot);
+  return time_marks(checks, inputs, timeout_ms, shot, keep);
 }
