@@ -93,7 +93,8 @@ timed() {
   local out name ms
   running || fail "the program ended"
   out=$("$tool" --timeout "$patience" ${keep:+--keep "$keep/x$scale-run$run"} \
-    --shot "${keep:-/tmp}/progbench-fail-x$scale.png" "$@") || fail "a step did not show: $* (screen: ${keep:-/tmp}/progbench-fail-x$scale.png)"
+    --shot "${keep:-$build}/progbench-fail-x$scale.png" "$@") ||
+    fail "a step did not show: $* (the screen then: ${keep:-$build}/progbench-fail-x$scale.png)"
   while read -r name ms; do
     echo "$scale $name $ms" >>"$results"
     echo "  $name $ms ms"
@@ -124,7 +125,8 @@ one_run() {
   # File > Open: "Open..." in the File menu, then "heavy", the first row, and
   # "Open" (W - 110, 365, 100 x 25) of the open-project dialog. The wait
   # window (400 x 160, borderless, centred) shows white capitals on a dark
-  # panel; the project is opened when the browser's first card changes.
+  # panel; the work is done when it goes, and the project is there for the
+  # user when the browser's first card changes.
   open_menu $((mx + 20)) $((my + 12)) "$(at "$mx" "$my" 30 40 100 150)"
   xdotool mousemove --sync $((mx + 55)) $((my + 67)) click 1
   click_in "Open a project..." 60 22
@@ -133,17 +135,19 @@ one_run() {
   local wx=$(((screen_w - 400) / 2)) wy=$(((screen_h - 160) / 2))
   local card
   card=$(at "$mx" "$my" 20 160 130 60)
-  floor open_wait; floor open_work
+  floor open_wait; floor open_work; floor open_shown
   timed "open_wait@$(at $wx $wy 5 80 20 1):all=3a3e43" "open_wait@$(at $wx $wy 150 69 100 22):any=ffffff" \
-    "open_work@$card:differ" click:1
+    "open_work@$(at $wx $wy 26 60 350 40):differ" "open_shown@$card:differ" click:1
   wait_for_keyboard "$title - heavy"
   wait_for_close "Please wait..."
 
-  # Ctrl+S: the save's wait window, then the export's in the same place.
+  # Ctrl+S: the save's wait window, then the export's in the same place,
+  # the last on a green panel. Between them no window may be there, so the
+  # export is over only when the green one has gone.
   floor save_wait; floor save_work
   timed "save_wait@$(at $wx $wy 5 80 20 1):all=3a3e43" "save_wait@$(at $wx $wy 150 69 100 22):any=ffffff" \
-    "save_work@$(at $wx $wy 26 60 350 40):differ" key:ctrl+s
-  wait_for_close "Please wait..."
+    "save_work@$(at $wx $wy 26 60 350 40):differ" "exported@$(at $wx $wy 5 80 20 1):all=44810f" \
+    "exported_closed@$(at $wx $wy 26 60 350 40):differ" key:ctrl+s
   wait_for_keyboard "$title - heavy"
 
   # The big scene is the first card of the " Scenes " tab; the editor
@@ -274,7 +278,8 @@ for line in open(path):
 # The wait windows stay 1000 ms after the work on purpose: taken off here.
 rows = [
     ("open_wait", "from the click on Open until OPENING PROJECT... is on screen", 0),
-    ("open_work", "opening the project (File > Open, the wait's 1000 ms taken off)", 1000),
+    ("open_work", "opening the project, until its wait window goes (the wait's 1000 ms taken off)", 1000),
+    ("open_shown", "opening the project, until the browser shows it (the wait's 1000 ms taken off)", 1000),
     ("save_wait", "Ctrl+S until SAVING PROJECT... is on screen", 0),
     ("save_work", "Ctrl+S until the save is done (the wait's 1000 ms taken off)", 1000),
     ("scene", "scene editor on the big scene, until the scene is drawn", 0),

@@ -240,6 +240,11 @@ int time_marks(std::vector<Check>& checks, const std::vector<Input>& inputs, int
 
   for (Check& c : checks)
     if (c.kind == Check::kDiffer) c.before = look(c.rect);
+  // A first mark that already holds would time nothing.
+  bool already = true;
+  for (const Check& c : checks)
+    if (c.name == checks[0].name) already = already && holds(c, look(c.rect));
+  if (already) die("'" + checks[0].name + "' holds before the input");
   for (const Input& in : inputs) send(in);
   const Time start = server_time();
 
@@ -260,10 +265,10 @@ int time_marks(std::vector<Check>& checks, const std::vector<Input>& inputs, int
       const Time now = server_time();
       std::printf("%s %lu\n", checks[first].name.c_str(), (unsigned long)(uint32_t(now - start)));
       std::fflush(stdout);
-      if (!keep.empty()) write_png(keep + "-" + checks[first].name + ".png", whole_screen(), look(whole_screen()));
       // The next mark's "differ" counts from this look.
       for (size_t i = end; i < checks.size(); ++i)
         if (checks[i].kind == Check::kDiffer) checks[i].before = look(checks[i].rect);
+      if (!keep.empty()) write_png(keep + "-" + checks[first].name + ".png", whole_screen(), look(whole_screen()));
       first = end;
       continue;
     }
