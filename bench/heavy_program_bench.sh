@@ -244,8 +244,13 @@ one_run() {
   floor code; floor typing
   timed "code@$(at $dx $dy 80 50 400 100):any=362de3" double:1
   wait_for_keyboard "Code editor - Step event of object_[0-9]*"
-  # A letter typed at the start of the first line moves the line's text.
-  timed "typing@$(at $dx $dy 120 47 500 14):differ" key:a
+  # A letter typed at the start of the first line moves the line's text,
+  # once the line shows the caret's background, which it takes with the
+  # keyboard; the blinking caret itself stays left of the region.
+  local line1
+  line1=$(at $dx $dy 120 47 500 14)
+  "$tool" --timeout "$patience" "focused@$line1:any=fff0f0" >/dev/null || fail "the code window shows no caret line"
+  timed "typing@$line1:differ" key:a
 
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null

@@ -8,7 +8,8 @@
 //
 // INPUT is move:X,Y, click:BUTTON, double:BUTTON or key:KEYS (xdotool-like
 // names joined by '+', such as ctrl+s); they are sent in order, and the time
-// starts once the last has reached the server. MARK is NAME@X,Y,WxH:COND with
+// starts once the last has reached the server. With no INPUT the marks are
+// only waited for, timed from now. MARK is NAME@X,Y,WxH:COND with
 // COND one of
 //   differ      a pixel differs from the previous mark's look (or the input's)
 //   all=RRGGBB  every pixel has that colour
@@ -241,9 +242,9 @@ int time_marks(std::vector<Check>& checks, const std::vector<Input>& inputs, int
   for (Check& c : checks)
     if (c.kind == Check::kDiffer) c.before = look(c.rect);
   // A first mark that already holds would time nothing.
-  bool already = true;
+  bool already = !inputs.empty();
   for (const Check& c : checks)
-    if (c.name == checks[0].name) already = already && holds(c, look(c.rect));
+    if (already && c.name == checks[0].name) already = holds(c, look(c.rect));
   if (already) die("'" + checks[0].name + "' holds before the input");
   for (const Input& in : inputs) send(in);
   const Time start = server_time();
@@ -432,6 +433,6 @@ int main(int argc, char** argv) {
     }
     inputs.push_back(in);
   }
-  if (checks.empty() || inputs.empty()) die("needs at least one mark and one input");
+  if (checks.empty()) die("needs at least one mark");
   return time_marks(checks, inputs, timeout_ms, shot, keep);
 }
