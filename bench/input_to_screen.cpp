@@ -372,7 +372,8 @@ int main(int argc, char** argv) {
     else (args[0] == "--shot" ? shot : keep) = args[1];
     args.erase(args.begin(), args.begin() + 2);
   }
-  if (args.empty()) die("usage: input_to_screen [--timeout S] [--shot FILE] MARK... INPUT... | floor X,Y | shot FILE [X,Y,WxH]");
+  if (args.empty())
+    die("usage: input_to_screen [--timeout S] [--shot FILE] [--keep PREFIX] MARK... [INPUT...] | floor X,Y | shot FILE [X,Y,WxH]");
   open_display();
 
   if (args[0] == "shot") {
