@@ -540,12 +540,13 @@ GdkRectangle place_of(GtkWidget* w, GtkWidget* area) {
 
 // Labels inside `w`, without going into the places holding other widgets. A
 // label's text is seen from where GTK draws it to the end of the label or to
-// the first neighbour of `rec` that starts over it, whichever comes first.
+// the first neighbour of `rec` that starts over it, whichever comes first;
+// and in height, within the label, as GTK draws a child only inside it.
 void clipped_labels(GtkWidget* w, const WidgetRec& rec, std::vector<ClippedText>& out) {
   if (!GTK_WIDGET_DRAWABLE(w)) return;
   if (GTK_IS_LABEL(w)) {
-    int needed = 0;
-    pango_layout_get_pixel_size(gtk_label_get_layout(GTK_LABEL(w)), &needed, nullptr);
+    int needed = 0, needed_height = 0;
+    pango_layout_get_pixel_size(gtk_label_get_layout(GTK_LABEL(w)), &needed, &needed_height);
     const GdkRectangle at = place_of(w, rec.parent_area);
     const int xpad = GTK_MISC(w)->xpad;
     const int start = at.x + xpad +
@@ -558,6 +559,8 @@ void clipped_labels(GtkWidget* w, const WidgetRec& rec, std::vector<ClippedText>
       if (o.x > at.x && o.x < end && o.y < at.y + at.height && at.y < o.y + o.height) end = o.x;
     }
     add_if_clipped(out, gtk_label_get_text(GTK_LABEL(w)), needed, end - start);
+    add_if_clipped(out, gtk_label_get_text(GTK_LABEL(w)), needed_height, at.height - 2 * GTK_MISC(w)->ypad,
+                   true);
   }
   if (GTK_IS_CONTAINER(w) && !GTK_IS_LAYOUT(w)) {
     GList* children = nullptr;

@@ -128,7 +128,7 @@ std::vector<int> widgets_of_window(int window);
 // ---- texts shown whole ----
 // A text that its widget cuts: the width of its laid-out text (the Pango
 // layout of the text in the font it is drawn with) and the width the widget
-// gives it, in pixels; or their heights, for a drop-down's closed box.
+// gives it, in pixels; or their heights (in_height).
 struct ClippedText {
   std::string text;
   int needed = 0, room = 0;

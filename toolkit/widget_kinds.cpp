@@ -98,8 +98,25 @@ GtkTextBuffer* buffer_of(WidgetRec& rec) {
 
 }  // namespace
 
-int button(int number, int x, int y, int width, int height, const std::string& text) {
+namespace {
+// A button is about as tall as a line of the desktop font with GTK's frame and
+// focus line around it, at the sizes windows give it: the room GTK keeps free
+// above and below the text besides would cut off its foot.
+GtkWidget* text_button(const std::string& text) {
+  static const bool styled = [] {
+    gtk_rc_parse_string("style \"quillop-text-button\" { GtkButton::inner-border = {1, 1, 0, 0} }\n"
+                        "widget \"*.quillop-text-button\" style \"quillop-text-button\"");
+    return true;
+  }();
+  (void)styled;
   GtkWidget* b = gtk_button_new_with_label(text.c_str());
+  gtk_widget_set_name(b, "quillop-text-button");
+  return b;
+}
+}  // namespace
+
+int button(int number, int x, int y, int width, int height, const std::string& text) {
+  GtkWidget* b = text_button(text);
   return clicked_widget(add_widget(number, WidgetKind::Button, b, b, x, y, width, height));
 }
 

@@ -424,10 +424,10 @@ int colour(int widget, ColourRole role) {
 }
 
 // ---- texts shown whole ----
-// A text wider than the room its widget gives it is drawn at a smaller size
-// of the same font, and condensed where that is not enough, so that the user
-// reads all of it; below the smallest size it would stop being legible, so it
-// stays there.
+// A text wider or taller than the room its widget gives it is drawn at a
+// smaller size of the same font, and condensed where that is not enough, so
+// that the user reads all of it; below the smallest size it would stop being
+// legible, so it stays there.
 namespace {
 
 // 6.5 points: 8.7 pixels at the usual 96 dots an inch (pixels for a font sized in pixels).
@@ -463,7 +463,7 @@ int uncovered_width(const WidgetRec& rec) {
 constexpr const char* kLastFit = "quillop-last-fit";
 struct LastFit {
   std::string text;
-  int room = 0;
+  int room = 0, room_height = 0;
   PangoFontDescription* base = nullptr;
   PangoFontDescription* font = nullptr;
   ~LastFit() {
@@ -483,16 +483,19 @@ void fit_label(GtkWidget* outer, GtkAllocation*, gpointer data) {
   // What the widget draws beside its text, from the sizes it asks for itself.
   int beside = outer->requisition.width - label->requisition.width;
   int room = width - beside - 2 * GTK_MISC(label)->xpad;
+  // GTK draws a child only inside the place its parent gives it.
+  const int room_height = label->allocation.height - 2 * GTK_MISC(label)->ypad;
   const char* text = gtk_label_get_text(GTK_LABEL(label));
   const PangoFontDescription* base = own ? own : gtk_widget_get_default_style()->font_desc;
   auto* last = static_cast<LastFit*>(g_object_get_data(G_OBJECT(label), kLastFit));
-  if (last && last->room == room && last->text == text && pango_font_description_equal(last->base, base) &&
+  if (last && last->room == room && last->room_height == room_height && last->text == text &&
+      pango_font_description_equal(last->base, base) &&
       pango_font_description_equal(last->font, label->style->font_desc))
     return;
-  PangoFontDescription* want = fitted_font(label, text, base, room);
+  PangoFontDescription* want = fitted_font(label, text, base, room, std::max(1, room_height));
   // Setting the font lays the widget out again, which lands here with nothing to change.
   if (!pango_font_description_equal(want, label->style->font_desc)) gtk_widget_modify_font(label, want);
-  auto* fit = new LastFit{text, room, pango_font_description_copy(base), want};
+  auto* fit = new LastFit{text, room, room_height, pango_font_description_copy(base), want};
   g_object_set_data_full(G_OBJECT(label), kLastFit, fit, [](gpointer p) { delete static_cast<LastFit*>(p); });
 }
 

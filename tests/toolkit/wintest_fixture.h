@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imaging/image.h"
+#include "toolkit/gtk_access.h"
 #include "toolkit/testing.h"
 #include "toolkit/toolkit.h"
 
@@ -71,4 +72,25 @@ inline std::vector<tk::Event> events_of_type(int type, int window) {
   for (const tk::Event& e : tk::test::take_events())
     if (e.type == type && e.window == window) out.push_back(e);
   return out;
+}
+
+// A widget as it is on the screen, one grey level per pixel, by column then
+// row; false while the X server has nothing to give.
+using GreyShot = std::vector<std::vector<int>>;
+inline bool grey_shot(int widget, GreyShot* out) {
+  tk::process_pending();
+  GtkWidget* w = tk::gtk_widget_of(widget);
+  const GtkAllocation a = w->allocation;
+  GdkPixbuf* shown =
+      gdk_pixbuf_get_from_drawable(nullptr, w->window, nullptr, a.x, a.y, 0, 0, a.width, a.height);
+  if (!shown) return false;
+  const int n = gdk_pixbuf_get_n_channels(shown), stride = gdk_pixbuf_get_rowstride(shown);
+  out->assign(size_t(a.width), std::vector<int>(size_t(a.height)));
+  for (int x = 0; x < a.width; ++x)
+    for (int y = 0; y < a.height; ++y) {
+      const guchar* p = gdk_pixbuf_get_pixels(shown) + y * stride + x * n;
+      (*out)[size_t(x)][size_t(y)] = (p[0] + p[1] + p[2]) / 3;
+    }
+  g_object_unref(shown);
+  return true;
 }

@@ -165,34 +165,16 @@ TEST_F(Lists, DropDownIconsTextAndPopupKind) {
 // and after Tab has moved the keyboard away.
 TEST_F(Lists, ClosedBoxShowsTheFootOfItsText) {
   imaging::create_image(162, 16, 16);
-  // The closed box as it is on the screen, one grey level per pixel.
-  using Shot = std::vector<std::vector<int>>;  // by column, then row
-  auto read_shot = [](int d, Shot* out) {
-    tk::process_pending();
-    const GtkAllocation a = gtk_widget_of(d)->allocation;
-    GdkPixbuf* shown =
-        gdk_pixbuf_get_from_drawable(nullptr, gtk_widget_of(d)->window, nullptr, a.x, a.y, 0, 0, a.width, a.height);
-    if (!shown) return false;
-    const int n = gdk_pixbuf_get_n_channels(shown), stride = gdk_pixbuf_get_rowstride(shown);
-    out->assign(size_t(a.width), std::vector<int>(size_t(a.height)));
-    for (int x = 0; x < a.width; ++x)
-      for (int y = 0; y < a.height; ++y) {
-        const guchar* p = gdk_pixbuf_get_pixels(shown) + y * stride + x * n;
-        (*out)[size_t(x)][size_t(y)] = (p[0] + p[1] + p[2]) / 3;
-      }
-    g_object_unref(shown);
-    return true;
-  };
   // Each shot is taken once the box shows something other than before.
-  Shot last;
+  GreyShot last;
   auto shot_of = [&](int d, int item, bool tab_away) {
     tk::test::focus(d);
     tk::test::choose_item(d, item);
     if (tab_away) tk::test::press_key(63, kKeyTab);
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(gtk_window_of(63)));
     EXPECT_EQ(focus && gtk_widget_is_ancestor(focus, gtk_widget_of(d)), !tab_away);
-    Shot now;
-    EXPECT_TRUE(eventually([&] { return read_shot(d, &now) && now != last; }));
+    GreyShot now;
+    EXPECT_TRUE(eventually([&] { return grey_shot(d, &now) && now != last; }));
     last = now;
     return now;
   };
@@ -209,7 +191,7 @@ TEST_F(Lists, ClosedBoxShowsTheFootOfItsText) {
     EXPECT_EQ(tk::test::describe_clipped_texts(63), "");
     for (bool tab_away : {false, true}) {
       SCOPED_TRACE(tab_away ? "after Tab" : "after the choice");
-      const Shot underscore = shot_of(d, 0, tab_away), space = shot_of(d, 1, tab_away);
+      const GreyShot underscore = shot_of(d, 0, tab_away), space = shot_of(d, 1, tab_away);
       // "object" is alike in both: the first column that differs clearly is
       // the underscore's, darker there than the space.
       auto clearly_darker = [](int a, int b) { return a < b - 64; };

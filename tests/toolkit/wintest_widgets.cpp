@@ -225,6 +225,104 @@ TEST_F(Widgets, LabelsFollowTheNeighboursThatCoverThem) {
   }
 }
 
+// Buttons, check boxes, options and labels show every row of their text, from
+// the top of a capital's accent to the foot of a descender or an underscore,
+// at the desktop font and the heights windows give them, with the keyboard
+// and without: on the screen, each row of the text's ink within its line
+// differs from the widget without the text. And at the font's own size, not
+// a smaller one that fits.
+TEST_F(Widgets, TextsShowEveryRowOfTheirInk) {
+  const struct {
+    const char* kind;
+    int (*make)();
+    bool takes_keys;
+  } cases[] = {
+      {"button", [] { return button(kAny, 10, 10, 100, 25, ""); }, true},
+      {"check box", [] { return check_box(kAny, 10, 10, 150, 25, ""); }, true},
+      {"option", [] { return option(kAny, 10, 10, 150, 25, ""); }, true},
+      {"label", [] { return label(kAny, 10, 10, 150, 20, "", kLabelCentre); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const int w = c.make();
+    const int next = button(kAny, 10, 200, 100, 25, "Next");
+    // A button makes a new label for each text.
+    auto shown = [&] {
+      GtkWidget* g = gtk_widget_of(w);
+      return GTK_IS_LABEL(g) ? g : gtk_bin_get_child(GTK_BIN(g));
+    };
+    // Each shot is taken once the widget shows something other than before.
+    GreyShot last;
+    auto shot_of = [&](const char* text) {
+      set_text(w, text);
+      GreyShot now;
+      EXPECT_TRUE(eventually([&] { return grey_shot(w, &now) && now != last; }));
+      last = now;
+      return now;
+    };
+    for (bool keys : {false, true}) {
+      if (keys && !c.takes_keys) continue;
+      SCOPED_TRACE(keys ? "with the keyboard" : "without the keyboard");
+      tk::test::focus(keys ? w : next);
+      const GreyShot without = shot_of("");
+      for (const char* text : {"Change...", "object_2", "\u00c5gypt"}) {
+        SCOPED_TRACE(text);
+        const GreyShot with = shot_of(text);
+        EXPECT_EQ(tk::test::describe_clipped_texts(63), "");
+        PangoRectangle ink, line;
+        pango_layout_get_pixel_extents(gtk_label_get_layout(GTK_LABEL(shown())), &ink, &line);
+        // Where the text is in the widget; only its own columns count, as the
+        // focus line around a check box's text follows the text's width.
+        int left = 0, top = 0;
+        gtk_label_get_layout_offsets(GTK_LABEL(shown()), &left, &top);
+        left -= gtk_widget_of(w)->allocation.x;
+        top -= gtk_widget_of(w)->allocation.y;
+        auto differs = [&](int row) {
+          if (row < 0 || row >= int(with[0].size())) return false;
+          const int from = std::max(0, left + ink.x), to = std::min(int(with.size()), left + ink.x + ink.width);
+          for (int x = from; x < to; ++x)
+            if (with[size_t(x)][size_t(row)] != without[size_t(x)][size_t(row)]) return true;
+          return false;
+        };
+        for (int y = std::max(ink.y, line.y); y < std::min(ink.y + ink.height, line.y + line.height); ++y)
+          EXPECT_TRUE(differs(top + y)) << "row " << y << " of the text, " << top + y << " of the widget";
+        EXPECT_EQ(pango_font_description_get_size(shown()->style->font_desc),
+                  pango_font_description_get_size(gtk_widget_get_default_style()->font_desc));
+      }
+    }
+    free_widget(w);
+    free_widget(next);
+  }
+}
+
+// A text taller than its widget's room is drawn smaller until it fits, as one
+// too wide is; one that even the smallest legible size leaves too tall is
+// named.
+TEST_F(Widgets, TextsFitTheirHeight) {
+  const int large = load_font(kAny, "Sans", 24);
+  const struct {
+    bool is_label;
+    int height, font;
+    bool cut;
+  } cases[] = {{false, 25, large, false}, {false, 21, -1, false}, {false, 12, -1, true},
+               {true, 20, large, false},  {true, 12, -1, false},  {true, 4, -1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.is_label ? "label " : "button ") + std::to_string(c.height) +
+                 (c.font == large ? " large font" : ""));
+    const int w = c.is_label ? label(kAny, 10, 10, 200, c.height, "object_2 jgp")
+                             : button(kAny, 10, 10, 200, c.height, "object_2 jgp");
+    set_font(w, c.font);
+    const auto cut = tk::test::clipped_texts(63);
+    if (c.cut) {
+      ASSERT_EQ(cut.size(), 1u);
+      EXPECT_TRUE(cut[0].in_height);
+    } else {
+      EXPECT_EQ(tk::test::describe_clipped_texts(63), "");
+    }
+    free_widget(w);
+  }
+}
+
 TEST_F(Widgets, DigitsOnlyInputDropsEverythingButDigits) {
   int in = input(kAny, 10, 10, 100, 25, "", kInputDigits);
   tk::test::take_events();
