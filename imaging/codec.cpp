@@ -1,11 +1,14 @@
 #include "imaging/codec.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace imaging {
 
@@ -281,22 +284,137 @@ std::optional<Image> decode_image_file(const std::string& path) {
   return decoder.finish();
 }
 
+namespace {
+
+// ---- PNG writing ----
+// Each row is stored with the filter that gives the smallest sum of its
+// bytes taken as signed values: the usual rule, so the files compress as
+// those of common PNG writers do. Rows are kept with one pixel of zeros in
+// front, the left neighbour PNG gives the first pixel.
+
+uint8_t paeth(int a, int b, int c) {
+  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+  return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+template <int Filter>
+uint8_t filtered(const uint8_t* row, const uint8_t* above, size_t i, size_t bpp) {
+  const uint8_t x = row[i], a = row[i - bpp], b = above[i], c = above[i - bpp];
+  if constexpr (Filter == 0) return x;
+  if constexpr (Filter == 1) return uint8_t(x - a);
+  if constexpr (Filter == 2) return uint8_t(x - b);
+  if constexpr (Filter == 3) return uint8_t(x - ((a + b) >> 1));
+  return uint8_t(x - paeth(a, b, c));
+}
+
+// In blocks of a fixed length, which the compiler turns into vector code.
+template <int Filter>
+uint32_t filter_cost(const uint8_t* row, const uint8_t* above, size_t n, size_t bpp) {
+  constexpr size_t kBlock = 16;
+  uint32_t sum = 0;
+  size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    uint32_t block = 0;
+    for (size_t k = 0; k < kBlock; ++k) block += uint32_t(std::abs(int8_t(filtered<Filter>(row, above, i + k, bpp))));
+    sum += block;
+  }
+  for (; i < n; ++i) sum += uint32_t(std::abs(int8_t(filtered<Filter>(row, above, i, bpp))));
+  return sum;
+}
+
+template <int Filter>
+void filter_row(const uint8_t* row, const uint8_t* above, size_t n, size_t bpp, uint8_t* out) {
+  for (size_t i = 0; i < n; ++i) out[i] = filtered<Filter>(row, above, i, bpp);
+}
+
+// Writes the filter type byte and the filtered row (n bytes) to out.
+void filter_best(const uint8_t* row, const uint8_t* above, size_t n, size_t bpp, uint8_t* out) {
+  const uint32_t cost[5] = {filter_cost<0>(row, above, n, bpp), filter_cost<1>(row, above, n, bpp),
+                            filter_cost<2>(row, above, n, bpp), filter_cost<3>(row, above, n, bpp),
+                            filter_cost<4>(row, above, n, bpp)};
+  int best = 0;
+  for (int f = 1; f < 5; ++f)
+    if (cost[f] < cost[best]) best = f;
+  out[0] = uint8_t(best);
+  static void (*const filters[5])(const uint8_t*, const uint8_t*, size_t, size_t, uint8_t*) = {
+      filter_row<0>, filter_row<1>, filter_row<2>, filter_row<3>, filter_row<4>};
+  filters[best](row, above, n, bpp, out + 1);
+}
+
+void put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  out[at] = uint8_t(v >> 24), out[at + 1] = uint8_t(v >> 16), out[at + 2] = uint8_t(v >> 8), out[at + 3] = uint8_t(v);
+}
+
+// Closes the chunk whose length field is at `start`: its length, then its CRC.
+void end_chunk(std::vector<uint8_t>& out, size_t start) {
+  const size_t data = out.size() - start - 8;
+  put32(out, start, uint32_t(data));
+  const uLong crc = crc32_z(crc32(0, nullptr, 0), out.data() + start + 4, data + 4);
+  out.resize(out.size() + 4);
+  put32(out, out.size() - 4, uint32_t(crc));
+}
+
+size_t begin_chunk(std::vector<uint8_t>& out, const char* type) {
+  const size_t start = out.size();
+  out.resize(start + 4);
+  out.insert(out.end(), type, type + 4);
+  return start;
+}
+
+}  // namespace
+
 std::optional<std::vector<uint8_t>> encode_png(const Image& image) {
-  if (image.width < 1 || image.height < 1 || image.width > kMaxImageSide ||
-      image.height > kMaxImageSide || image.pixels.size() != size_t(image.width) * image.height * 4)
+  const int w = image.width, h = image.height;
+  if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide || image.pixels.size() != size_t(w) * h * 4)
     return std::nullopt;
-  GdkPixbuf* pb = gdk_pixbuf_new_from_data(image.pixels.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                           image.width, image.height, image.width * 4, nullptr, nullptr);
-  if (!pb) return std::nullopt;
-  gchar* buf = nullptr;
-  gsize len = 0;
-  GError* error = nullptr;
-  const bool ok = gdk_pixbuf_save_to_buffer(pb, &buf, &len, "png", &error, nullptr);
-  g_object_unref(pb);
-  if (error) g_error_free(error);
-  std::optional<std::vector<uint8_t>> out;
-  if (ok && buf) out.emplace(reinterpret_cast<uint8_t*>(buf), reinterpret_cast<uint8_t*>(buf) + len);
-  g_free(buf);
+  // A picture with no transparency is stored without its alpha: a quarter
+  // less to filter and compress, and it reads back opaque all the same.
+  bool opaque = true;
+  for (size_t i = 3; i < image.pixels.size() && opaque; i += 4) opaque = image.pixels[i] == 255;
+  const size_t bpp = opaque ? 3 : 4, n = size_t(w) * bpp;
+
+  static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<uint8_t> out(signature, signature + 8);
+  size_t chunk = begin_chunk(out, "IHDR");
+  out.resize(out.size() + 13);
+  put32(out, chunk + 8, uint32_t(w));
+  put32(out, chunk + 12, uint32_t(h));
+  out[chunk + 16] = 8;               // bits per channel
+  out[chunk + 17] = opaque ? 2 : 6;  // RGB or RGBA
+  end_chunk(out, chunk);             // deflate, one filter method, no interlace
+
+  // One IDAT chunk: the largest picture compresses to well under its 2 GB limit.
+  z_stream z{};
+  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK) throw std::bad_alloc();
+  std::unique_ptr<z_stream, int (*)(z_stream*)> stream(&z, deflateEnd);
+  chunk = begin_chunk(out, "IDAT");
+  size_t used = out.size();
+  out.resize(used + (n + 1) * h / 4 + 1024);
+  std::vector<uint8_t> lines(2 * (bpp + n)), row_out(1 + n);
+  uint8_t *above = lines.data() + bpp, *row = above + bpp + n;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* px = image.at(0, y);
+    if (opaque)
+      for (size_t x = 0; x < size_t(w); ++x, px += 4) row[x * 3] = px[0], row[x * 3 + 1] = px[1], row[x * 3 + 2] = px[2];
+    else
+      std::memcpy(row, px, n);
+    filter_best(row, above, n, bpp, row_out.data());
+    z.next_in = row_out.data();
+    z.avail_in = uInt(row_out.size());
+    const int flush = y + 1 == h ? Z_FINISH : Z_NO_FLUSH;
+    int status;
+    do {
+      if (out.size() - used < 256) out.resize(out.size() * 2);
+      z.next_out = out.data() + used;
+      z.avail_out = uInt(std::min<size_t>(out.size() - used, 1u << 30));
+      status = deflate(&z, flush);
+      used = size_t(z.next_out - out.data());
+    } while (z.avail_in > 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    std::swap(row, above);
+  }
+  out.resize(used);
+  end_chunk(out, chunk);
+  end_chunk(out, begin_chunk(out, "IEND"));
   return out;
 }
 
