@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -49,9 +50,15 @@ bool write_project(const std::string& name) {
   mkdir("Projects", 0755);
   if (!is_folder("Projects/" + name)) mkdir(("Projects/" + name).c_str(), 0700);
 
-  // Every picture and copy is a job of its own; none of them touches the
-  // lists or the image table, which stay unchanged until all are done.
-  std::vector<FileJob> jobs;
+  // Each file the save writes: a frame's picture, or a copy of a file of
+  // the working folder. None touches the lists or the image table, which
+  // stay unchanged until all are written.
+  struct Output {
+    std::string target;
+    const imaging::Image* picture = nullptr;
+    std::string copy_from;
+  };
+  std::vector<Output> outputs;
   std::unordered_map<std::string, std::vector<int>> frames_of;
   for (int i = 0; i < g_frames.count(); ++i) frames_of[g_frames[i].sprite_name].push_back(i);
   for (int s = 0; s < g_sprites.count(); ++s) {
@@ -61,26 +68,43 @@ bool write_project(const std::string& name) {
       const Frame& frame = g_frames[i];
       std::string file = frame_file_name(frame.sprite_name, frame.file_counter);
       const imaging::Image* image = imaging::image_ptr(frame.image);
-      if (!image || !plain_file_name(file)) continue;
-      std::string path = folder + file;
-      jobs.push_back({path, [image, path] {
-                        if (auto png = imaging::encode_png(*image))
-                          tk::replace_file(path, png->data(), png->size(), false);
-                      }});
+      if (image && plain_file_name(file)) outputs.push_back({folder + file, image, {}});
     }
   }
   auto copy = [&](const std::string& file) {
-    if (!plain_file_name(file)) return;
-    jobs.push_back({folder + file, [from = g_project_folder + "/" + file, to = folder + file] {
-                      tk::copy_file_over(from, to);
-                    }});
+    if (plain_file_name(file)) outputs.push_back({folder + file, nullptr, g_project_folder + "/" + file});
   };
   for (const Sound& s : g_sounds)
     for (const std::string* f : {&s.wav_file, &s.mp3_file, &s.ogg_file}) copy(*f);
   for (const Music& m : g_musics)
     for (const std::string* f : {&m.wav_file, &m.mp3_file, &m.ogg_file}) copy(*f);
   for (const Background& b : g_backgrounds) copy(b.image_file);
-  run_file_jobs(jobs);
+  // Of two for one file only the later is written: it is the one that would
+  // win one after the other.
+  std::unordered_map<std::string_view, size_t> last;
+  for (size_t i = 0; i < outputs.size(); ++i) last[outputs[i].target] = i;
+  std::vector<const Output*> kept;
+  for (size_t i = 0; i < outputs.size(); ++i)
+    if (last[outputs[i].target] == i) kept.push_back(&outputs[i]);
+
+  // The pictures are encoded on every core while one thread writes the
+  // files in order as their bytes come: a folder takes one new name at a
+  // time, so threads writing side by side would only queue for it.
+  std::vector<std::optional<std::vector<uint8_t>>> png(kept.size());
+  PartsMadeOnce encoded(kept.size(), [&](size_t k) {
+    if (kept[k]->picture) png[k] = imaging::encode_png(*kept[k]->picture);
+  });
+  run_jobs_side_by_side(1 + kept.size(), [&](size_t job) {
+    if (job > 0) return encoded.make(job - 1);
+    for (size_t k = 0; k < kept.size(); ++k) {
+      if (!encoded.made(k)) continue;
+      if (!kept[k]->picture)
+        tk::copy_file_over(kept[k]->copy_from, kept[k]->target);
+      else if (png[k])
+        tk::replace_file(kept[k]->target, png[k]->data(), png[k]->size(), false);
+      png[k].reset();
+    }
+  });
 
   return write_project_file("Projects/" + name + ".qgp", true);
 }
