@@ -165,6 +165,58 @@ TEST(Codec, PngRoundTripKeepsAlphaAndColourExactly) {
   std::remove(path.c_str());
 }
 
+// The kinds of picture sprites hold, at sizes whose rows do and do not
+// split into the encoder's blocks of 16 bytes.
+Image picture_of_kind(int kind, int w, int h) {
+  Image img(w, h);
+  uint32_t noise = 2463534242u + uint32_t(kind * 977 + w * 31 + h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
+      const bool inside = (x - w / 2) * (x - w / 2) + (y - h / 2) * (y - h / 2) < w * h / 8;
+      Colour c = 0;
+      switch (kind) {
+        case 0: c = noise | 0xff000000u; break;                                          // noise, opaque
+        case 1: c = rgba(x * 4 + y, y * 4, (x + y) * 2); break;                            // gradient
+        case 2: c = inside ? rgba(200, 40, 90) : x < w / 3 ? rgba(10, 200, 30) : 0; break;  // shapes on a clear field
+        case 3: c = rgba(x * 9, 120, y * 5, inside ? 255 : (x * 16 + y) & 255); break;      // soft edges
+        case 4: c = inside ? rgba(1, 2, 3) : (noise & 0x00ffffffu); break;                  // colour under clear pixels
+        case 5: c = x == w - 1 && y == h - 1 ? rgba(9, 9, 9, 254) : rgba(x, y, 7); break;    // opaque but for one pixel
+      }
+      set_pixel(img, x, y, c);
+    }
+  return img;
+}
+
+// The picture as gdk-pixbuf writes a PNG with alpha, as this program once did.
+Bytes gdk_pixbuf_png(const Image& img) {
+  Image copy = img;
+  GdkPixbuf* pb = gdk_pixbuf_new_from_data(copy.pixels.data(), GDK_COLORSPACE_RGB, TRUE, 8, img.width,
+                                           img.height, img.width * 4, nullptr, nullptr);
+  gchar* buf = nullptr;
+  gsize len = 0;
+  Bytes out;
+  if (gdk_pixbuf_save_to_buffer(pb, &buf, &len, "png", nullptr, nullptr)) out.assign(buf, buf + len);
+  g_free(buf);
+  g_object_unref(pb);
+  return out;
+}
+
+TEST(Codec, EveryKindOfPictureComesBackExactlyAndNoLargerThanBefore) {
+  const std::pair<int, int> sizes[] = {{1, 1}, {5, 3}, {17, 9}, {64, 64}, {100, 37}, {300, 2}};
+  for (int kind = 0; kind < 6; ++kind)
+    for (auto [w, h] : sizes) {
+      const Image img = picture_of_kind(kind, w, h);
+      const auto png = encode_png(img);
+      ASSERT_TRUE(png) << kind << " " << w << "x" << h;
+      const auto back = decode_image(*png);
+      ASSERT_TRUE(back) << kind << " " << w << "x" << h;
+      EXPECT_EQ(back->pixels, img.pixels) << kind << " " << w << "x" << h;
+      // Files of a save may grow by a tenth at most over those of before.
+      EXPECT_LE(png->size(), gdk_pixbuf_png(img).size() * 11 / 10) << kind << " " << w << "x" << h;
+    }
+}
+
 TEST(Codec, EncodeRefusesEmptyImages) {
   EXPECT_FALSE(encode_png(Image()));
   EXPECT_FALSE(save_png(Image(), temp_path("empty.png")));
