@@ -75,6 +75,104 @@ TEST_F(SaveProject, LargeListsWrittenInPiecesReadBackEqual) {
   }
 }
 
+// A small project of what the benchmarks' projects hold: sprites whose
+// frames are noise, gradients and shapes on a clear field, objects with
+// code in four events, sounds and backgrounds with their files, and scenes
+// with layers, instances and tiles.
+void fill_bench_like_project() {
+  uint32_t noise = 12345;
+  auto next = [&] { return noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5; };
+  for (int s = 0; s < 6; ++s) {
+    const std::string name = new_sprite();
+    for (int f = 0; f < 3; ++f) {
+      const int w = s % 2 ? 17 : 64, h = s % 2 ? 9 : 64, kind = (s + f) % 3;
+      int image = imaging::create_image(imaging::kAnyImage, w, h);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const bool shape = (x - 20) * (x - 20) + (y - 30) * (y - 30) < 150;
+          imaging::set_image_pixel(image, x, y,
+                                   kind == 0   ? next() | 0xff000000u
+                                   : kind == 1 ? imaging::rgba(x * 4 + s, y * 4, (x + y) * 2)
+                                   : shape     ? imaging::rgba(200, 60, 30 + s)
+                                               : 0);
+        }
+      g_frames.append({std::to_string(f), name, image});
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    new_sound();
+    g_sounds[i].wav_file = g_sounds[i].name + ".wav";
+    new_background();
+    g_backgrounds[i].image_file = g_backgrounds[i].name + ".png";
+    g_backgrounds[i].use_as_tileset = 1;
+  }
+  for (int i = 0; i < 4; ++i) {
+    new_object();
+    g_objects[i].sprite_name = g_sprites[i].name;
+    g_objects[i].depth = i;
+  }
+  for (int i = 0; i < 4; ++i)
+    for (const char* event : {"Creation", "Step", "Draw", "Collision"}) {
+      const bool collision = std::string(event) == "Collision";
+      const int n = add_event_script(g_objects[i].name, event, collision ? g_objects[(i + 1) % 4].name : "");
+      g_scripts[n].code = "if (this.x > " + std::to_string(i) + ") {\r\n  this.speed = 2;\r\n}\r\n// " + event;
+    }
+  for (int sc = 0; sc < 2; ++sc) {
+    const std::string scene = new_scene();
+    g_scenes[sc].width = 4000, g_scenes[sc].height = 3000;
+    g_scenes[sc].background_name = g_backgrounds[sc].name;
+    new_layer(scene);
+    for (int k = 0; k < 25; ++k) {
+      GameObject o = g_objects[int(next() % 4)];
+      o.is_prototype = 0;
+      o.template_name = o.name;
+      o.name = "SceneObject" + std::to_string(next_resource_uid());
+      o.scene_name = scene;
+      o.x = int(next() % 3936), o.y = int(next() % 2936);
+      g_objects.append(std::move(o));
+    }
+    for (int k = 0; k < 20; ++k) {
+      Tile t;
+      t.name = "tile_" + std::to_string(next_resource_uid());
+      t.background_name = g_backgrounds[k % 2].name;
+      t.source_left = int(next() % 8) * 32, t.source_top = int(next() % 8) * 32;
+      t.width = t.height = 32;
+      t.x = int(next() % 125) * 32, t.y = int(next() % 93) * 32;
+      t.depth = 1000000 + 100 * (k % 2);
+      t.scene_name = scene;
+      g_tiles.append(std::move(t));
+    }
+  }
+}
+
+uint64_t fnv1a(const std::string& bytes) {
+  uint64_t h = 14695981039346656037u;
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211u;
+  return h;
+}
+
+TEST_F(SaveProject, BenchLikeProjectKeepsItsProjectFileAndEveryPicture) {
+  fill_bench_like_project();
+  for (const Sound& s : g_sounds) write(g_project_folder + "/" + s.wav_file, "sound " + s.name);
+  for (const Background& b : g_backgrounds) write(g_project_folder + "/" + b.image_file, "picture " + b.name);
+  for (int round = 0; round < 2; ++round) {  // a new save, then one over it
+    ASSERT_TRUE(write_project("bench"));
+    const std::string file = read("Projects/bench.qgp");
+    EXPECT_EQ(file, bytes_text(project_file_bytes()));
+    // The bytes this project's file has always had: other programs and older
+    // versions of this one read them.
+    EXPECT_EQ(file.size(), 8263u);
+    EXPECT_EQ(fnv1a(file), 14490231073561682878u);
+    for (const Frame& f : g_frames) {
+      const auto image = imaging::decode_image_file("Projects/bench/" + frame_file_name(f.sprite_name, f.file_counter));
+      ASSERT_TRUE(image) << f.sprite_name << " " << f.file_counter;
+      EXPECT_EQ(image->pixels, imaging::image_ptr(f.image)->pixels) << f.sprite_name << " " << f.file_counter;
+    }
+    for (const Sound& s : g_sounds) EXPECT_EQ(read("Projects/bench/" + s.wav_file), "sound " + s.name);
+    for (const Background& b : g_backgrounds) EXPECT_EQ(read("Projects/bench/" + b.image_file), "picture " + b.name);
+  }
+}
+
 TEST_F(SaveProject, WritesFileFramePicturesAndCopies) {
   g_sprites.append({"hero", -1, "Box"});
   g_sprites.append({"enemy", -1, "Box"});
