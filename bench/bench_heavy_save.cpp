@@ -2,9 +2,12 @@
 // its floor: the same files with the same bytes written the way the save
 // writes them, each to a ".part" file renamed over its name and the project
 // file synced with its folder. And the frame pictures' encoding alone.
-// "cpu_ms" is the processor time of all threads for one iteration.
+// "cpu_ms" is the processor time of all threads for one iteration. Each
+// iteration starts with the data of the one before on disk, as a person's
+// save meets the last save's files long written.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -55,15 +58,27 @@ Heavy& heavy(int scale) {
   return *made;
 }
 
-void count_cpu(benchmark::State& state, double start) {
-  state.counters["cpu_ms"] = (cpu_ms() - start) / double(state.iterations());
+// Outside the timing: the files of the iteration before reach the disk.
+void settle(benchmark::State& state) {
+  state.PauseTiming();
+  sync();
+  state.ResumeTiming();
+}
+
+void count_cpu(benchmark::State& state, double spent) {
+  state.counters["cpu_ms"] = spent / double(state.iterations());
 }
 
 void BM_SaveHeavyProject(benchmark::State& state) {
   heavy(int(state.range(0)));
-  const double start = cpu_ms();
-  for (auto _ : state) save_project();
-  count_cpu(state, start);
+  double spent = 0;
+  for (auto _ : state) {
+    settle(state);
+    const double start = cpu_ms();
+    save_project();
+    spent += cpu_ms() - start;
+  }
+  count_cpu(state, spent);
   state.counters["files"] = double(std::distance(fs::directory_iterator("Projects/heavy"), {}) + 1);
 }
 
@@ -85,12 +100,15 @@ void BM_WriteSavedFilesFloor(benchmark::State& state) {
   std::ifstream in("Projects/heavy.qgp", std::ios::binary);
   const std::string project_file{std::istreambuf_iterator<char>(in), {}};
   bytes += double(project_file.size());
-  const double start = cpu_ms();
+  double spent = 0;
   for (auto _ : state) {
+    settle(state);
+    const double start = cpu_ms();
     for (const File& f : files) tk::replace_file(f.path, f.bytes.data(), f.bytes.size(), false);
     tk::replace_file("Projects/floor.qgp", project_file.data(), project_file.size(), true);
+    spent += cpu_ms() - start;
   }
-  count_cpu(state, start);
+  count_cpu(state, spent);
   state.counters["files"] = double(files.size() + 1);
   state.counters["MB"] = bytes / 1e6;
 }
@@ -108,7 +126,7 @@ void BM_EncodeHeavyFrames(benchmark::State& state) {
     bytes = 0;
     for (size_t n : sizes) bytes += double(n);
   }
-  count_cpu(state, start);
+  count_cpu(state, cpu_ms() - start);
   state.counters["frames"] = g_frames.count();
   state.counters["png_MB"] = bytes / 1e6;
 }
