@@ -292,13 +292,13 @@ namespace {
 // those of common PNG writers do. Rows are kept with one pixel of zeros in
 // front, the left neighbour PNG gives the first pixel.
 
-uint8_t paeth(int a, int b, int c) {
+[[gnu::always_inline]] inline uint8_t paeth(int a, int b, int c) {
   const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
   return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
 template <int Filter>
-uint8_t filtered(const uint8_t* row, const uint8_t* above, size_t i, size_t bpp) {
+[[gnu::always_inline]] inline uint8_t filtered(const uint8_t* row, const uint8_t* above, size_t i, size_t bpp) {
   const uint8_t x = row[i], a = row[i - bpp], b = above[i], c = above[i - bpp];
   if constexpr (Filter == 0) return x;
   if constexpr (Filter == 1) return uint8_t(x - a);
@@ -307,10 +307,12 @@ uint8_t filtered(const uint8_t* row, const uint8_t* above, size_t i, size_t bpp)
   return uint8_t(x - paeth(a, b, c));
 }
 
-// In blocks of a fixed length, which the compiler turns into vector code.
+// Both walk the row in blocks of a fixed length, which the compiler turns
+// into vector code.
+constexpr size_t kBlock = 16;
+
 template <int Filter>
 uint32_t filter_cost(const uint8_t* row, const uint8_t* above, size_t n, size_t bpp) {
-  constexpr size_t kBlock = 16;
   uint32_t sum = 0;
   size_t i = 0;
   for (; i + kBlock <= n; i += kBlock) {
@@ -323,8 +325,11 @@ uint32_t filter_cost(const uint8_t* row, const uint8_t* above, size_t n, size_t 
 }
 
 template <int Filter>
-void filter_row(const uint8_t* row, const uint8_t* above, size_t n, size_t bpp, uint8_t* out) {
-  for (size_t i = 0; i < n; ++i) out[i] = filtered<Filter>(row, above, i, bpp);
+void filter_row(const uint8_t* row, const uint8_t* above, size_t n, size_t bpp, uint8_t* __restrict out) {
+  size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock)
+    for (size_t k = 0; k < kBlock; ++k) out[i + k] = filtered<Filter>(row, above, i + k, bpp);
+  for (; i < n; ++i) out[i] = filtered<Filter>(row, above, i, bpp);
 }
 
 // Writes the filter type byte and the filtered row (n bytes) to out.

@@ -1,6 +1,6 @@
 #pragma once
 // Reading PNG, JPEG and BMP pictures (recognised by their content, not by
-// file name) and writing PNG with alpha.
+// file name) and writing PNG.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,7 +19,8 @@ std::optional<Image> decode_image(const uint8_t* data, size_t size);
 std::optional<Image> decode_image(const std::vector<uint8_t>& bytes);
 std::optional<Image> decode_image_file(const std::string& path);
 
-// PNG, 8 bits per channel with alpha. No value for an empty image.
+// PNG, 8 bits per channel, with alpha unless every pixel is opaque; it reads
+// back pixel for pixel. No value for an empty image.
 std::optional<std::vector<uint8_t>> encode_png(const Image& image);
 bool save_png(const Image& image, const std::string& path);  // false when not written
 
