@@ -100,12 +100,16 @@ void BM_WriteSavedFilesFloor(benchmark::State& state) {
   std::ifstream in("Projects/heavy.qgp", std::ios::binary);
   const std::string project_file{std::istreambuf_iterator<char>(in), {}};
   bytes += double(project_file.size());
+  auto write_all = [&] {
+    for (const File& f : files) tk::replace_file(f.path, f.bytes.data(), f.bytes.size(), false);
+    tk::replace_file("Projects/floor.qgp", project_file.data(), project_file.size(), true);
+  };
+  write_all();  // as the save, each timed write replaces files that are there
   double spent = 0;
   for (auto _ : state) {
     settle(state);
     const double start = cpu_ms();
-    for (const File& f : files) tk::replace_file(f.path, f.bytes.data(), f.bytes.size(), false);
-    tk::replace_file("Projects/floor.qgp", project_file.data(), project_file.size(), true);
+    write_all();
     spent += cpu_ms() - start;
   }
   count_cpu(state, spent);
