@@ -1,7 +1,7 @@
 #include "imaging/codec.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -292,9 +292,11 @@ namespace {
 // those of common PNG writers do. Rows are kept with one pixel of zeros in
 // front, the left neighbour PNG gives the first pixel.
 
-[[gnu::always_inline]] inline uint8_t paeth(int a, int b, int c) {
-  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-  return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+// In 16-bit steps, which vector code does twice as fast as in 32-bit ones.
+[[gnu::always_inline]] inline uint8_t paeth(uint8_t a, uint8_t b, uint8_t c) {
+  const int16_t p = int16_t(b - c), q = int16_t(a - c), r = int16_t(p + q);
+  const int16_t pa = int16_t(p < 0 ? -p : p), pb = int16_t(q < 0 ? -q : q), pc = int16_t(r < 0 ? -r : r);
+  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
 template <int Filter>
@@ -354,9 +356,9 @@ void put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
 void end_chunk(std::vector<uint8_t>& out, size_t start) {
   const size_t data = out.size() - start - 8;
   put32(out, start, uint32_t(data));
-  const uLong crc = crc32_z(crc32(0, nullptr, 0), out.data() + start + 4, data + 4);
+  const uint32_t crc = libdeflate_crc32(0, out.data() + start + 4, data + 4);
   out.resize(out.size() + 4);
-  put32(out, out.size() - 4, uint32_t(crc));
+  put32(out, out.size() - 4, crc);
 }
 
 size_t begin_chunk(std::vector<uint8_t>& out, const char* type) {
@@ -378,24 +380,7 @@ std::optional<std::vector<uint8_t>> encode_png(const Image& image) {
   for (size_t i = 3; i < image.pixels.size() && opaque; i += 4) opaque = image.pixels[i] == 255;
   const size_t bpp = opaque ? 3 : 4, n = size_t(w) * bpp;
 
-  static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  std::vector<uint8_t> out(signature, signature + 8);
-  size_t chunk = begin_chunk(out, "IHDR");
-  out.resize(out.size() + 13);
-  put32(out, chunk + 8, uint32_t(w));
-  put32(out, chunk + 12, uint32_t(h));
-  out[chunk + 16] = 8;               // bits per channel
-  out[chunk + 17] = opaque ? 2 : 6;  // RGB or RGBA
-  end_chunk(out, chunk);             // deflate, one filter method, no interlace
-
-  // One IDAT chunk: the largest picture compresses to well under its 2 GB limit.
-  z_stream z{};
-  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK) throw std::bad_alloc();
-  std::unique_ptr<z_stream, int (*)(z_stream*)> stream(&z, deflateEnd);
-  chunk = begin_chunk(out, "IDAT");
-  size_t used = out.size();
-  out.resize(used + (n + 1) * h / 4 + 1024);
-  std::vector<uint8_t> lines(2 * (bpp + n)), row_out(1 + n);
+  std::vector<uint8_t> rows((1 + n) * h), lines(2 * (bpp + n));
   uint8_t *above = lines.data() + bpp, *row = above + bpp + n;
   for (int y = 0; y < h; ++y) {
     const uint8_t* px = image.at(0, y);
@@ -403,21 +388,32 @@ std::optional<std::vector<uint8_t>> encode_png(const Image& image) {
       for (size_t x = 0; x < size_t(w); ++x, px += 4) row[x * 3] = px[0], row[x * 3 + 1] = px[1], row[x * 3 + 2] = px[2];
     else
       std::memcpy(row, px, n);
-    filter_best(row, above, n, bpp, row_out.data());
-    z.next_in = row_out.data();
-    z.avail_in = uInt(row_out.size());
-    const int flush = y + 1 == h ? Z_FINISH : Z_NO_FLUSH;
-    int status;
-    do {
-      if (out.size() - used < 256) out.resize(out.size() * 2);
-      z.next_out = out.data() + used;
-      z.avail_out = uInt(std::min<size_t>(out.size() - used, 1u << 30));
-      status = deflate(&z, flush);
-      used = size_t(z.next_out - out.data());
-    } while (z.avail_in > 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    filter_best(row, above, n, bpp, &rows[(1 + n) * y]);
     std::swap(row, above);
   }
-  out.resize(used);
+  // Each thread keeps its compressor, which takes longer to set up than a
+  // small picture takes to compress.
+  static thread_local std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+      libdeflate_alloc_compressor(6), libdeflate_free_compressor);
+  if (!compressor) throw std::bad_alloc();
+  std::vector<uint8_t> packed(libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
+  packed.resize(libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), packed.data(), packed.size()));
+
+  // Sized to the byte: a save may hold many of these until it writes them.
+  static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<uint8_t> out;
+  out.reserve(8 + 25 + 12 + packed.size() + 12);
+  out.assign(signature, signature + 8);
+  size_t chunk = begin_chunk(out, "IHDR");
+  out.resize(out.size() + 13);
+  put32(out, chunk + 8, uint32_t(w));
+  put32(out, chunk + 12, uint32_t(h));
+  out[chunk + 16] = 8;               // bits per channel
+  out[chunk + 17] = opaque ? 2 : 6;  // RGB or RGBA
+  end_chunk(out, chunk);             // deflate, one filter method, no interlace
+  // One IDAT chunk: the largest picture compresses to well under its 2 GB limit.
+  chunk = begin_chunk(out, "IDAT");
+  out.insert(out.end(), packed.begin(), packed.end());
   end_chunk(out, chunk);
   end_chunk(out, begin_chunk(out, "IEND"));
   return out;
