@@ -147,8 +147,8 @@ void BM_RebuildResourcePanelAtScale(benchmark::State& state) {
 BENCHMARK(BM_RebuildResourcePanelAtScale)->Arg(1)->Arg(2)->Arg(4)->ArgName("scale")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The browser rebuilt and shown after the project is replaced by another of
-// the same size, every name and picture new (as after File > Open of a
-// project like the last), beside the floor: the same rebuild with nothing
+// the same size, every name and picture new and every widget made anew (as
+// after File > Open of a project like the last), beside the floor: the same rebuild with nothing
 // changed. Large project times the scale, every sprite with a thumbnail.
 void replaced_benchmark(benchmark::State& state, bool replaced) {
   if (!start_toolkit(state)) return;
@@ -164,6 +164,7 @@ void replaced_benchmark(benchmark::State& state, bool replaced) {
   load_main_fonts();
   build_main_window();
   tk::resize_window(kMainWindow, tk::kKeep, tk::kKeep, 1280, 1000);
+  tk::show_window(kMainWindow);  // on screen, as after Open
   tk::process_pending();
   rebuild_resource_panel();
   tk::process_pending();
@@ -188,6 +189,10 @@ void replaced_benchmark(benchmark::State& state, bool replaced) {
         if (round > 1) name.resize(name.size() - tail.size());
         name += tail;
       }
+      // Open frees the browser's widgets with the old project.
+      for (const ResourceEntry& e : g_resource_entries) tk::free_widget(e.widget);
+      g_resource_entries.clear();
+      tk::process_pending();
       for (int i = 0; i < g_sprites.count(); ++i) {
         imaging::free_image(g_sprites[i].thumbnail_image);
         g_sprites[i].thumbnail_image = imaging::copy_image(pictures[round % 2], imaging::kAnyImage);
