@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -144,6 +145,73 @@ void BM_RebuildResourcePanelAtScale(benchmark::State& state) {
   imaging::free_all_images();
 }
 BENCHMARK(BM_RebuildResourcePanelAtScale)->Arg(1)->Arg(2)->Arg(4)->ArgName("scale")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The browser rebuilt and shown after the project is replaced by another of
+// the same size, every name and picture new and every widget made anew (as
+// after File > Open of a project like the last), beside the floor: the same rebuild with nothing
+// changed. Large project times the scale, every sprite with a thumbnail.
+void replaced_benchmark(benchmark::State& state, bool replaced) {
+  if (!start_toolkit(state)) return;
+  reset_program_values();
+  build_large_project({.frame_images = false, .tile_images = false, .scale = int(state.range(0))});
+  // Two sets of pictures that differ in every pixel, one for each project.
+  int pictures[2] = {imaging::create_image(imaging::kAnyImage, 150, 100),
+                     imaging::create_image(imaging::kAnyImage, 150, 100)};
+  std::fill(imaging::image_ptr(pictures[1])->pixels.begin(), imaging::image_ptr(pictures[1])->pixels.end(), 0xff);
+  for (int i = 0; i < g_sprites.count(); ++i)
+    g_sprites[i].thumbnail_image = imaging::copy_image(pictures[0], imaging::kAnyImage);
+  const int resources = resource_count();
+  load_main_fonts();
+  build_main_window();
+  tk::resize_window(kMainWindow, tk::kKeep, tk::kKeep, 1280, 1000);
+  tk::show_window(kMainWindow);  // on screen, as after Open
+  tk::process_pending();
+  rebuild_resource_panel();
+  tk::process_pending();
+  int round = 0;
+  for (auto _ : state) {
+    if (replaced) {
+      state.PauseTiming();
+      ++round;
+      const std::string tail = "_" + std::to_string(round % 2);
+      auto rename = [&](auto& list) {
+        for (int i = 0; i < list.count(); ++i) {
+          std::string& name = list[i].name;
+          if (round > 1) name.resize(name.size() - tail.size());
+          name += tail;
+        }
+      };
+      rename(g_sprites), rename(g_sounds), rename(g_musics), rename(g_backgrounds);
+      rename(g_fonts), rename(g_objects), rename(g_scenes);
+      for (int i = 0; i < g_objects.count(); ++i) {
+        std::string& name = g_objects[i].sprite_name;
+        if (name.empty()) continue;
+        if (round > 1) name.resize(name.size() - tail.size());
+        name += tail;
+      }
+      // Open frees the browser's widgets with the old project.
+      for (const ResourceEntry& e : g_resource_entries) tk::free_widget(e.widget);
+      g_resource_entries.clear();
+      tk::process_pending();
+      for (int i = 0; i < g_sprites.count(); ++i) {
+        imaging::free_image(g_sprites[i].thumbnail_image);
+        g_sprites[i].thumbnail_image = imaging::copy_image(pictures[round % 2], imaging::kAnyImage);
+      }
+      state.ResumeTiming();
+    }
+    rebuild_resource_panel();
+    tk::process_pending();
+  }
+  count_resources(state, resources);
+  tk::close_all_windows();
+  tk::clear_events();
+  clear_resource_lists();
+  imaging::free_all_images();
+}
+void BM_RebuildResourcePanelReplacedAtScale(benchmark::State& state) { replaced_benchmark(state, true); }
+void BM_RebuildResourcePanelUnchangedAtScale(benchmark::State& state) { replaced_benchmark(state, false); }
+BENCHMARK(BM_RebuildResourcePanelReplacedAtScale)->Arg(1)->Arg(4)->ArgName("scale")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildResourcePanelUnchangedAtScale)->Arg(1)->Arg(4)->ArgName("scale")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -257,12 +257,28 @@ void click(int widget) {
   }
 }
 
+namespace {
+// (x, y) of the widget in the window its events come through: a widget
+// without a window of its own lies somewhere in its parent's.
+void to_window(const WidgetRec& rec, int& x, int& y) {
+  if (!GTK_WIDGET_NO_WINDOW(rec.main)) return;
+  x += rec.main->allocation.x;
+  y += rec.main->allocation.y;
+}
+}  // namespace
+
 void click_at(int widget, int x, int y, int button) {
-  if (WidgetRec* rec = shown(widget)) press_release(window_of(*rec), x, y, button, false);
+  if (WidgetRec* rec = shown(widget)) {
+    to_window(*rec, x, y);
+    press_release(window_of(*rec), x, y, button, false);
+  }
 }
 
 void double_click_at(int widget, int x, int y, int button) {
-  if (WidgetRec* rec = shown(widget)) press_release(window_of(*rec), x, y, button, true);
+  if (WidgetRec* rec = shown(widget)) {
+    to_window(*rec, x, y);
+    press_release(window_of(*rec), x, y, button, true);
+  }
 }
 
 void right_click(int widget) {

@@ -35,8 +35,7 @@ int clicked_widget(WidgetRec* rec) {
 
 void show_image(WidgetRec& rec, int image) {
   rec.image = image;
-  GtkWidget* img = rec.kind == WidgetKind::ImageView ? gtk_bin_get_child(GTK_BIN(rec.main))
-                                                     : gtk_button_get_image(GTK_BUTTON(rec.main));
+  GtkWidget* img = rec.kind == WidgetKind::ImageView ? rec.main : gtk_button_get_image(GTK_BUTTON(rec.main));
   if (!img) return;
   imaging::Image* source = imaging::image_ptr(image);
   GdkPixbuf* pb = source ? make_pixbuf(*source) : nullptr;
@@ -48,24 +47,92 @@ void show_image(WidgetRec& rec, int image) {
   }
 }
 
-// Picture clicks count on release; the press only tells a double press.
-gboolean on_view_press(GtkWidget*, GdkEventButton* e, gpointer data) {
-  WidgetRec* rec = find_widget(GPOINTER_TO_INT(data));
-  if (!rec || e->button > 3) return FALSE;
-  if (e->type == GDK_BUTTON_PRESS) rec->double_press[e->button] = false;
-  if (e->type == GDK_2BUTTON_PRESS) rec->double_press[e->button] = true;
-  return TRUE;
+// Pictures and labels have no window of their own: each child window of an
+// area makes GDK walk all its siblings whenever one of them is placed, so a
+// browser of N cards cost N squared. They paint their own background, as a
+// window of their own did, and the area they lie on takes the presses and
+// hands them to the picture under the pointer.
+gboolean on_windowless_expose(GtkWidget* w, GdkEventExpose* e, gpointer) {
+  gdk_draw_rectangle(e->window, w->style->bg_gc[GTK_WIDGET_STATE(w)], TRUE, e->area.x, e->area.y,
+                     e->area.width, e->area.height);
+  return FALSE;  // the picture or text follows
 }
 
-gboolean on_view_release(GtkWidget*, GdkEventButton* e, gpointer data) {
-  WidgetRec* rec = find_widget(GPOINTER_TO_INT(data));
-  if (!rec || (e->button != 1 && e->button != 3)) return FALSE;
+constexpr const char* kViewOf = "quillop-view-of";
+constexpr const char* kTakesViewClicks = "quillop-takes-view-clicks";
+
+// The picture a press went to, by number and serial (the number may be
+// reused by the time of the release).
+struct Pressed {
+  int number = -1;
+  decltype(WidgetRec::serial) serial = 0;
+};
+// Per button: the view of the last press and of the one before it.
+Pressed last_press[4], earlier_press[4];
+
+bool same(const Pressed& a, const Pressed& b) { return a.number >= 0 && a.number == b.number && a.serial == b.serial; }
+
+// The image view whose picture is under (x, y) of the area's own window,
+// when the topmost of the area's shown widgets there is one.
+WidgetRec* view_at(GtkWidget* area, int x, int y) {
+  GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+  WidgetRec* found = nullptr;
+  for (GList* c = g_list_last(children); c; c = c->prev) {
+    GtkWidget* child = GTK_WIDGET(c->data);
+    const GtkAllocation& a = child->allocation;
+    if (!GTK_WIDGET_VISIBLE(child) || x < a.x || y < a.y || x >= a.x + a.width || y >= a.y + a.height)
+      continue;
+    WidgetRec* rec = find_widget(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(child), kViewOf)), WidgetKind::ImageView);
+    if (rec && rec->outer == child) {
+      const GtkAllocation& p = rec->main->allocation;  // inside any frame
+      if (x >= p.x && y >= p.y && x < p.x + p.width && y < p.y + p.height) found = rec;
+    }
+    break;
+  }
+  g_list_free(children);
+  return found && gtk_widget_is_sensitive(found->main) ? found : nullptr;
+}
+
+// Picture clicks count on release; the press only tells a double press,
+// which needs both presses on the same picture.
+gboolean on_area_press(GtkWidget* area, GdkEventButton* e, gpointer) {
+  if (e->window != GTK_LAYOUT(area)->bin_window || e->button > 3) return FALSE;
+  WidgetRec* rec = view_at(area, int(e->x), int(e->y));
+  const Pressed here = rec ? Pressed{rec->number, rec->serial} : Pressed{};
+  if (e->type == GDK_BUTTON_PRESS) {
+    earlier_press[e->button] = last_press[e->button];
+    last_press[e->button] = here;
+    if (rec) rec->double_press[e->button] = false;
+  } else if (e->type == GDK_2BUTTON_PRESS && rec && same(here, last_press[e->button]) &&
+             same(here, earlier_press[e->button])) {
+    rec->double_press[e->button] = true;
+  }
+  return rec != nullptr;
+}
+
+// The release goes to the picture the press went to, wherever the pointer is now.
+gboolean on_area_release(GtkWidget* area, GdkEventButton* e, gpointer) {
+  if (e->window != GTK_LAYOUT(area)->bin_window || (e->button != 1 && e->button != 3)) return FALSE;
+  const Pressed pressed = last_press[e->button];
+  WidgetRec* rec = find_widget(pressed.number, WidgetKind::ImageView);
+  if (!rec || rec->serial != pressed.serial) return FALSE;
   bool twice = rec->double_press[e->button];
   rec->double_press[e->button] = false;
   int subtype = e->button == 1 ? (twice ? kLeftDoubleClick : kLeftClick)
                                : (twice ? kRightDoubleClick : kRightClick);
   push_widget_event(rec->number, subtype);
   return TRUE;
+}
+
+void take_view_clicks(GtkWidget* area) {
+  if (g_object_get_data(G_OBJECT(area), kTakesViewClicks)) return;
+  g_object_set_data(G_OBJECT(area), kTakesViewClicks, GINT_TO_POINTER(1));
+  constexpr int kMask = GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK;
+  gtk_widget_add_events(area, kMask);
+  if (GdkWindow* bin = GTK_LAYOUT(area)->bin_window)
+    gdk_window_set_events(bin, GdkEventMask(gdk_window_get_events(bin) | kMask));
+  g_signal_connect(area, "button-press-event", G_CALLBACK(on_area_press), nullptr);
+  g_signal_connect(area, "button-release-event", G_CALLBACK(on_area_release), nullptr);
 }
 
 // Digits-only inputs keep the digits of what is typed or pasted.
@@ -135,23 +202,20 @@ int image_button(int number, int x, int y, int width, int height, int image, uns
 }
 
 int image_view(int number, int x, int y, int width, int height, int image, unsigned flags) {
-  GtkWidget* box = gtk_event_box_new();
   GtkWidget* img = gtk_image_new();
   gtk_misc_set_alignment(GTK_MISC(img), 0, 0);
-  gtk_container_add(GTK_CONTAINER(box), img);
-  gtk_widget_add_events(box, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
-  GtkWidget* outer = box;
+  g_signal_connect(img, "expose-event", G_CALLBACK(on_windowless_expose), nullptr);
+  GtkWidget* outer = img;
   if (flags & kImageViewSunken) {
     outer = gtk_frame_new(nullptr);
     gtk_frame_set_shadow_type(GTK_FRAME(outer), GTK_SHADOW_IN);
-    gtk_container_add(GTK_CONTAINER(outer), box);
+    gtk_container_add(GTK_CONTAINER(outer), img);
   }
-  WidgetRec* rec = add_widget(number, WidgetKind::ImageView, outer, box, x, y, width, height, flags);
+  WidgetRec* rec = add_widget(number, WidgetKind::ImageView, outer, img, x, y, width, height, flags);
   if (!rec) return -1;
   show_image(*rec, image);
-  gpointer data = GINT_TO_POINTER(rec->number);
-  g_signal_connect(box, "button-press-event", G_CALLBACK(on_view_press), data);
-  g_signal_connect(box, "button-release-event", G_CALLBACK(on_view_release), data);
+  g_object_set_data(G_OBJECT(outer), kViewOf, GINT_TO_POINTER(rec->number));
+  take_view_clicks(rec->parent_area);
   return rec->number;
 }
 
@@ -168,15 +232,14 @@ int widget_image(int widget) {
 
 int label(int number, int x, int y, int width, int height, const std::string& text,
           unsigned flags) {
-  GtkWidget* box = gtk_event_box_new();
   GtkWidget* l = gtk_label_new(text.c_str());
+  g_signal_connect(l, "expose-event", G_CALLBACK(on_windowless_expose), nullptr);
   gtk_misc_set_alignment(GTK_MISC(l), flags & kLabelCentre ? 0.5f : flags & kLabelRight ? 1.0f : 0.0f,
                          0);
   gtk_label_set_justify(GTK_LABEL(l), flags & kLabelCentre  ? GTK_JUSTIFY_CENTER
                                       : flags & kLabelRight ? GTK_JUSTIFY_RIGHT
                                                             : GTK_JUSTIFY_LEFT);
-  gtk_container_add(GTK_CONTAINER(box), l);
-  WidgetRec* rec = add_widget(number, WidgetKind::Label, box, l, x, y, width, height, flags);
+  WidgetRec* rec = add_widget(number, WidgetKind::Label, l, l, x, y, width, height, flags);
   return rec ? rec->number : -1;
 }
 

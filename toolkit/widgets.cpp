@@ -398,12 +398,7 @@ void set_colour(int widget, ColourRole role, int colour) {
       colour_widget(rec->main, role, colour, true);
       break;
     case WidgetKind::Label:
-      if (role == ColourRole::Back) {
-        gtk_event_box_set_visible_window(GTK_EVENT_BOX(rec->outer), TRUE);
-        colour_widget(rec->outer, role, colour, false);
-      } else {
-        colour_widget(rec->main, role, colour, false);
-      }
+      colour_widget(rec->main, role, colour, false);
       break;
     case WidgetKind::ScrollArea:
     case WidgetKind::Container:

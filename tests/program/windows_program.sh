@@ -19,16 +19,22 @@ bare_display() {
   export DISPLAY=":$num"
 }
 
-# The browser's banners are pictures 2880 x 50. With native windows each
-# shown picture is an X window of its own, seen in the window tree.
-export GDK_NATIVE_WINDOWS=1
-banners_shown() { xwininfo -root -tree 2>/dev/null | grep -q ' 2880x50+'; }
+# The browser's banners are dark pictures across the top of each tab's page,
+# which is light grey (c8c8c8) until the browser is built. The benchmarks'
+# screen tool waits for a band under the tabs to hold none of that grey.
+tool=$(dirname "$bin")/../bench/input_to_screen
+[ -x "$tool" ] || { echo "no $tool (the benchmarks are not built): skipped"; exit 77; }
+banners_shown() {
+  local xy
+  xy=$(screen_point "$main_window" 307 109) || return 1
+  "$tool" --timeout "$patience" "banner@${xy/ /,},400x20:none=c8c8c8" >/dev/null
+}
 
 case $case_name in
   browser_without_wm)
     bare_display
     start
-    until_true banners_shown || fail "the resource browser was not built"
+    banners_shown || fail "the resource browser was not built"
     ;;
   *) fail "unknown case $case_name" ;;
 esac

@@ -112,7 +112,7 @@ TEST_F(Widgets, ImageViewReportsClicksOnRelease) {
   imaging::create_image(91, 150, 100);
   int v = image_view(kAny, 10, 10, 150, 100, 91);
   EXPECT_EQ(widget_image(v), 91);
-  EXPECT_NE(gtk_image_get_pixbuf(GTK_IMAGE(gtk_bin_get_child(GTK_BIN(gtk_widget_of(v))))), nullptr);
+  EXPECT_NE(gtk_image_get_pixbuf(GTK_IMAGE(gtk_widget_of(v))), nullptr);
   struct Case {
     int button;
     bool twice;
@@ -135,16 +135,18 @@ TEST_F(Widgets, ImageViewReportsClicksOnRelease) {
   // passes a button on only into the window it last saw the pointer enter:
   // the window manager shows the window first, with the pointer's crossing.
   ASSERT_TRUE(tk::test::settle(63));
-  GdkWindow* win = gtk_widget_of(v)->window;
-  gdk_test_simulate_button(win, 5, 5, 1, GdkModifierType(0), GDK_BUTTON_PRESS);
+  // The view draws on the window it lies in, at its own place there.
+  GtkWidget* view = gtk_widget_of(v);
+  const int x = view->allocation.x + 5, y = view->allocation.y + 5;
+  gdk_test_simulate_button(view->window, x, y, 1, GdkModifierType(0), GDK_BUTTON_PRESS);
   process_pending();  // a round trip: the press has been handled
   EXPECT_TRUE(subtypes_of(v).empty());
-  gdk_test_simulate_button(win, 5, 5, 1, GdkModifierType(0), GDK_BUTTON_RELEASE);
+  gdk_test_simulate_button(view->window, x, y, 1, GdkModifierType(0), GDK_BUTTON_RELEASE);
   ASSERT_TRUE(eventually([] { return pending_event_count() > 0; }));
   EXPECT_EQ(subtypes_of(v), std::vector<int>{kLeftClick});
 
   set_image(v, 12345);  // no such picture: shows nothing
-  EXPECT_EQ(gtk_image_get_pixbuf(GTK_IMAGE(gtk_bin_get_child(GTK_BIN(gtk_widget_of(v))))), nullptr);
+  EXPECT_EQ(gtk_image_get_pixbuf(GTK_IMAGE(gtk_widget_of(v))), nullptr);
 }
 
 TEST_F(Widgets, RealDoubleClickThroughTheXServer) {
@@ -156,6 +158,8 @@ TEST_F(Widgets, RealDoubleClickThroughTheXServer) {
   ASSERT_TRUE(eventually([] { return gtk_window_is_active(GTK_WINDOW(gtk_window_of(63))); }));
   int ox = 0, oy = 0;
   gdk_window_get_origin(gtk_widget_of(v)->window, &ox, &oy);
+  ox += gtk_widget_of(v)->allocation.x;
+  oy += gtk_widget_of(v)->allocation.y;
   tk::test::take_events();
   // The X server's own pointer, as a user's mouse.
   tk::test::take_real_pointer();

@@ -68,7 +68,7 @@ std::pair<int, int> item_picture_size(int drop_down, int item) {
 
 // Alpha of a pixel of the picture an image view shows.
 int shown_alpha(int view, int x, int y) {
-  GtkWidget* image = gtk_bin_get_child(GTK_BIN(tk::gtk_widget_of(view)));
+  GtkWidget* image = tk::gtk_widget_of(view);
   GdkPixbuf* pb = gtk_image_get_pixbuf(GTK_IMAGE(image));
   if (!pb || !gdk_pixbuf_get_has_alpha(pb)) return -1;
   return gdk_pixbuf_get_pixels(pb)[y * gdk_pixbuf_get_rowstride(pb) + x * 4 + 3];
