@@ -29,6 +29,7 @@ static void BM_RedrawSceneCanvas(benchmark::State& state) {
   imaging::Image target(scene.width, scene.height);
 
   for (auto _ : state) {
+    update_scene_status(st);
     draw_scene(st, target);
     benchmark::DoNotOptimize(target.pixels.data());
   }
@@ -79,6 +80,7 @@ BENCHMARK(BM_RedrawLargeSceneInSight)->Unit(benchmark::kMillisecond)->Iterations
 static void BM_RedrawLargeSceneWhole(benchmark::State& state) {
   LargeScene scene;
   for (auto _ : state) {
+    update_scene_status(scene.st);
     draw_scene(scene.st, scene.target);
     benchmark::DoNotOptimize(scene.target.pixels.data());
   }

@@ -1,7 +1,6 @@
 #include "maker/graphics/scene_canvas.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "imaging/codec.h"
 #include "imaging/draw.h"
@@ -35,8 +34,8 @@ const Background* background_named(const std::string& name) {
 struct Origin {
   int x = 0, y = 0;
 };
-Origin sprite_origin(const std::string& sprite) {
-  int i = sprite.empty() ? -1 : sprite_index_by_name(sprite);
+Origin sprite_origin(const NameIndex& sprites, const std::string& sprite) {
+  const int i = sprite.empty() ? -1 : sprites.first(sprite);
   return i < 0 ? Origin{} : Origin{g_sprites[i].origin_x, g_sprites[i].origin_y};
 }
 
@@ -99,7 +98,8 @@ void draw_grid(imaging::Canvas& c, const Scene& s, int limit_w, int limit_h) {
     c.line(0, int(i * g), s.width - 1, int(i * g));
 }
 
-void draw_placement_preview(SceneCanvasState& st, imaging::Canvas& c, const Scene& s) {
+void draw_placement_preview(const SceneCanvasState& st, const NameIndex& sprites, imaging::Canvas& c,
+                            const Scene& s) {
   if (!st.inside || st.pointer_x <= 0 || st.pointer_x >= s.width || st.pointer_y <= 0 ||
       st.pointer_y >= s.height)
     return;
@@ -109,7 +109,7 @@ void draw_placement_preview(SceneCanvasState& st, imaging::Canvas& c, const Scen
     const std::string sprite = object_sprite_by_name(st.object_to_place);
     const int picture = sprite.empty() ? -1 : sprite_first_frame_image(sprite);
     if (imaging::image_exists(picture)) {
-      Origin o = sprite_origin(sprite);
+      Origin o = sprite_origin(sprites, sprite);
       c.draw_image(picture, clamp_int((long long)x - o.x), clamp_int((long long)y - o.y), 150);
     } else {
       c.draw_image(kPlaceholder, x - kNoPictureOffset, y - kNoPictureOffset, 150);
@@ -119,11 +119,20 @@ void draw_placement_preview(SceneCanvasState& st, imaging::Canvas& c, const Scen
     c.draw_image(st.tile_picture, x, y, 200);
 }
 
-std::vector<std::string> hit_instances(const SceneCanvasState& st, int px, int py) {
+// The instances of the scene hit at the point, in list order.
+std::vector<int> hit_instances(const SceneCanvasState& st, int px, int py) {
+  const NameIndex sprites = sprites_by_name(), frames = frames_by_sprite();
+  std::vector<int> hit;
+  for (int i = 0; i < g_objects.count(); ++i)
+    if (instance_of(g_objects[i], scene_name(st)) && instance_hit(g_objects[i], sprites, frames, px, py))
+      hit.push_back(i);
+  return hit;
+}
+
+void remove_instances(const SceneCanvasState& st, int px, int py) {
   std::vector<std::string> names;
-  for (const GameObject& o : g_objects)
-    if (instance_of(o, scene_name(st)) && instance_hit(o, px, py)) names.push_back(o.name);
-  return names;
+  for (int i : hit_instances(st, px, py)) names.push_back(g_objects[i].name);
+  delete_objects(names);
 }
 
 std::vector<std::string> hit_tiles(const SceneCanvasState& st, int px, int py) {
@@ -131,13 +140,6 @@ std::vector<std::string> hit_tiles(const SceneCanvasState& st, int px, int py) {
   for (const Tile& t : g_tiles)
     if (tile_hit(t, scene_name(st), st.layer_depth, px, py)) names.push_back(t.name);
   return names;
-}
-
-void delete_objects(const std::vector<std::string>& names) {
-  for (const std::string& n : names) delete_object(n);
-}
-void delete_tiles(const std::vector<std::string>& names) {
-  for (const std::string& n : names) delete_tile(n);
 }
 
 bool can_place_instance(const SceneCanvasState& st) {
@@ -148,7 +150,7 @@ bool can_place_tile(const SceneCanvasState& st) {
 }
 
 void paint(SceneCanvasState& st, int px, int py) {
-  if (st.tab == kSceneTabObjects && st.object_action == kSceneRemove) delete_objects(hit_instances(st, px, py));
+  if (st.tab == kSceneTabObjects && st.object_action == kSceneRemove) remove_instances(st, px, py);
   if (st.tab == kSceneTabTiles && st.tile_action == kSceneRemove) delete_tiles(hit_tiles(st, px, py));
   const int column = int(floor_div(px, grid())), row = int(floor_div(py, grid()));
   if (column == st.painted_column && row == st.painted_row) return;
@@ -164,9 +166,8 @@ void click(SceneCanvasState& st, int px, int py, int modifiers) {
     if (st.object_action == kScenePlace && can_place_instance(st) && modifiers != tk::kShift)
       place_instance(st, placing(px), placing(py));
     if (st.object_action == kSceneSelect)
-      for (GameObject& o : g_objects)
-        if (instance_of(o, scene) && instance_hit(o, px, py)) o.selected = o.selected == 1 ? 0 : 1;
-    if (st.object_action == kSceneRemove) delete_objects(hit_instances(st, px, py));
+      for (int i : hit_instances(st, px, py)) g_objects[i].selected = g_objects[i].selected == 1 ? 0 : 1;
+    if (st.object_action == kSceneRemove) remove_instances(st, px, py);
   }
   if (st.tab == kSceneTabTiles) {
     if (st.tile_action == kScenePlace && can_place_tile(st) && modifiers != tk::kShift)
@@ -181,7 +182,7 @@ void click(SceneCanvasState& st, int px, int py, int modifiers) {
 // Space, Escape, the arrows and Delete on the selected records of one list.
 template <class T>
 void key_on(RecordList<T>& list, int key, const std::string& scene, bool (*of_scene)(const T&, const std::string&),
-            const char* noun, void (*remove)(const std::vector<std::string>&)) {
+            const char* noun, int (*remove)(const std::vector<std::string>&)) {
   const int step = g_scene_snap == 1 ? grid() : 1;
   if (key == tk::kKeySpace || key == tk::kKeyEscape) {
     for (T& r : list) r.selected = 0;
@@ -255,16 +256,16 @@ void free_scene_canvas_pictures(SceneCanvasState& st) {
   }
 }
 
-bool instance_hit(const GameObject& o, int px, int py) {
-  const Origin origin = o.sprite_name.empty() ? Origin{kNoPictureOffset, kNoPictureOffset} : sprite_origin(o.sprite_name);
+bool instance_hit(const GameObject& o, const NameIndex& sprites, const NameIndex& frames, int px, int py) {
+  const Origin origin =
+      o.sprite_name.empty() ? Origin{kNoPictureOffset, kNoPictureOffset} : sprite_origin(sprites, o.sprite_name);
   const long long left = (long long)o.x - origin.x, top = (long long)o.y - origin.y;
   auto inside = [&](long long w, long long h) {
     return left <= px && px <= left + w && top <= py && py <= top + h;
   };
   if (!imaging::image_exists(o.sprite_image)) return inside(kNoPictureSide, kNoPictureSide);
-  for (const Frame& f : g_frames)
-    if (f.sprite_name == o.sprite_name && inside(imaging::image_width(f.image), imaging::image_height(f.image)))
-      return true;
+  for (int f = frames.first(o.sprite_name); f >= 0; f = frames.next(f))
+    if (inside(imaging::image_width(g_frames[f].image), imaging::image_height(g_frames[f].image))) return true;
   return false;
 }
 
@@ -287,7 +288,7 @@ void update_scene_status(SceneCanvasState& st) {
     }
 }
 
-void draw_scene(SceneCanvasState& st, imaging::Image& target, int x, int y, int w, int h) {
+void draw_scene(const SceneCanvasState& st, imaging::Image& target, int x, int y, int w, int h) {
   const Scene& s = g_scenes[st.scene];
   imaging::Canvas c(target);
   c.set_clip(x, y, w, h);
@@ -298,19 +299,18 @@ void draw_scene(SceneCanvasState& st, imaging::Image& target, int x, int y, int 
   const long long bottom = std::min<long long>((long long)y + h, target.height);
   if (!s.background_name.empty() && background) draw_background(c, s, *background, x, y, right, bottom);
 
-  update_scene_status(st);
-  std::unordered_map<std::string, Origin> origins;
+  const NameIndex sprites = sprites_by_name();
   const bool objects = objects_shown(st);
   const bool tiles = g_scene_show_tiles == 1 || st.tab == kSceneTabTiles;
   const bool by_layer = st.tab == kSceneTabTiles && st.tile_action != kScenePlace;
+  // A part painted after a change and before the next update draws from
+  // the list as it was; the update has the whole canvas painted again.
   for (const SceneDrawItem& item : g_scene_draw_list) {
-    if (item.object >= 0 && objects) {
+    if (item.object >= 0 && item.object < g_objects.count() && objects) {
       const GameObject& o = g_objects[item.object];
-      auto found = origins.find(o.sprite_name);
-      if (found == origins.end()) found = origins.emplace(o.sprite_name, sprite_origin(o.sprite_name)).first;
-      draw_instance(c, o, found->second);
+      draw_instance(c, o, sprite_origin(sprites, o.sprite_name));
     }
-    if (item.tile >= 0 && tiles) {
+    if (item.tile >= 0 && item.tile < g_tiles.count() && tiles) {
       const Tile& t = g_tiles[item.tile];
       c.set_mode(imaging::Mode::Alpha);
       c.draw_image(t.image, t.x, t.y, by_layer && t.depth != st.layer_depth ? 100 : 255);
@@ -322,7 +322,7 @@ void draw_scene(SceneCanvasState& st, imaging::Image& target, int x, int y, int 
     }
   }
   if (g_scene_show_grid == 1) draw_grid(c, s, target.width, target.height);
-  draw_placement_preview(st, c, s);
+  draw_placement_preview(st, sprites, c, s);
 }
 
 void draw_tileset_selection(const SceneCanvasState& st, imaging::Image& target, int x, int y, int w, int h) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/image.h"
+#include "maker/project/records.h"
 #include "maker/project/state.h"
 #include "toolkit/events.h"
 
@@ -62,19 +63,22 @@ void free_scene_canvas_pictures(SceneCanvasState& state);
 // folder into *picture (freeing the old one); -1 when there is none.
 void load_background_picture(int& picture, const std::string& background_name);
 
-// The scene redrawn into target, whole or only its w x h part at (x, y);
-// sets state.status (which does not depend on the part).
-void draw_scene(SceneCanvasState& state, imaging::Image& target, int x = 0, int y = 0, int w = INT_MAX,
+// The scene redrawn into target from the draw list as last built, whole or
+// only its w x h part at (x, y).
+void draw_scene(const SceneCanvasState& state, imaging::Image& target, int x = 0, int y = 0, int w = INT_MAX,
                 int h = INT_MAX);
-// The status text: the last selected instance met in the draw list, when
-// instances show; rebuilds the draw list.
+// Rebuilds the draw list and sets the status text: the last selected
+// instance met in it, when instances show. A redraw after a change calls it
+// before painting.
 void update_scene_status(SceneCanvasState& state);
 // The tile-set picker with the selected rectangle, when there is one; whole
 // or only the w x h part at (x, y).
 void draw_tileset_selection(const SceneCanvasState& state, imaging::Image& target, int x = 0, int y = 0,
                             int w = INT_MAX, int h = INT_MAX);
 
-bool instance_hit(const GameObject& instance, int px, int py);
+// sprites and frames: sprites_by_name() and frames_by_sprite(), made once
+// for all the instances an action tests.
+bool instance_hit(const GameObject& instance, const NameIndex& sprites, const NameIndex& frames, int px, int py);
 bool tile_hit(const Tile& tile, const std::string& scene_name, int layer_depth, int px, int py);
 
 // New records at a point of the scene; each returns its index.

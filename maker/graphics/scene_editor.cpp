@@ -426,7 +426,7 @@ class SceneEditor {
     std::vector<std::string> names;
     for (const Tile& t : g_tiles)
       if (t.scene_name == scene().name && t.depth == depth) names.push_back(t.name);
-    for (const std::string& n : names) delete_tile(n);
+    delete_tiles(names);
     if (scene_layer_count() == 0) new_layer(scene().name);
     fill_layer_combo(scene().name, layer_);
   }
@@ -461,12 +461,12 @@ class SceneEditor {
     if (tab == kSceneTabObjects && confirm_yes_no("Confirm", "Delete all objects in this scene?")) {
       for (const GameObject& o : g_objects)
         if (o.is_prototype == 0 && o.scene_name == scene().name) names.push_back(o.name);
-      for (const std::string& n : names) delete_object(n);
+      delete_objects(names);
     }
     if (tab == kSceneTabTiles && confirm_yes_no("Confirm", "Delete all tiles in this scene?")) {
       for (const Tile& t : g_tiles)
         if (t.scene_name == scene().name) names.push_back(t.name);
-      for (const std::string& n : names) delete_tile(n);
+      delete_tiles(names);
     }
   }
 
@@ -544,6 +544,8 @@ class SceneEditor {
   // The fitted size comes from the scene's size; a size below 1 draws nothing.
   void save_pictures() {
     Scene& s = scene();
+    // The parts not painted yet are painted now, from the records as they are.
+    update_scene_status(st_);
     const imaging::Image* shown = tk::canvas_image(scene_canvas_);
     if (!shown) return;
     if (!g_project_name.empty()) {

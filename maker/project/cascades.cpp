@@ -112,6 +112,11 @@ int delete_object(const std::string& name) {
   return 0;
 }
 
+int delete_objects(const std::vector<std::string>& names) {
+  remove_objects(NameSet(names.begin(), names.end()));
+  return 0;
+}
+
 int delete_scene(const std::string& name) {
   g_scenes.remove_if([&](const Scene& s) {
     if (s.name != name) return false;
@@ -138,6 +143,11 @@ int delete_layer(const std::string& name) {
 
 int delete_tile(const std::string& name) {
   remove_tiles({name});
+  return 0;
+}
+
+int delete_tiles(const std::vector<std::string>& names) {
+  remove_tiles(NameSet(names.begin(), names.end()));
   return 0;
 }
 

@@ -167,6 +167,14 @@ int tile_group_exists(const std::string& scene_name, const std::string& backgrou
   return 0;
 }
 
+NameIndex sprites_by_name() {
+  return NameIndex(g_sprites, [](const Sprite& s) -> const std::string& { return s.name; });
+}
+
+NameIndex frames_by_sprite() {
+  return NameIndex(g_frames, [](const Frame& f) -> const std::string& { return f.sprite_name; });
+}
+
 int sprite_name_is_free(const std::string& name, int skip_index) {
   return name_is_free(g_sprites, name, skip_index);
 }

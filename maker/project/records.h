@@ -3,6 +3,8 @@
 // flag, the lookups by name, and the deletes and duplicate that keep the
 // references by name consistent (cascades.cpp).
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "maker/project/state.h"
 
@@ -38,6 +40,39 @@ std::string object_sprite_by_name(const std::string& name);  // "" when none
 int tile_group_exists(const std::string& scene_name, const std::string& background_name,
                       int depth);
 
+// The records of a list by a name they hold, from one walk of the list:
+// first() is the record the lookups above find for that name, next() the
+// following record of the same name in list order. An action that looks up
+// a name per record of another list makes one of these first, instead of
+// walking the list for every record. It holds positions, so it is out of
+// step once its list changes: make it again after any change.
+class NameIndex {
+ public:
+  template <class T, class Key>
+  NameIndex(const RecordList<T>& list, Key name_of) : next_(size_t(list.count()), -1) {
+    for (int i = 0; i < list.count(); ++i) {
+      auto [at, fresh] = ends_.try_emplace(name_of(list[i]), Ends{i, i});
+      if (!fresh) next_[size_t(at->second.last)] = i, at->second.last = i;
+    }
+  }
+  int first(const std::string& name) const {  // -1 when none
+    auto at = ends_.find(name);
+    return at == ends_.end() ? -1 : at->second.first;
+  }
+  int next(int index) const {  // -1 after the last
+    return index >= 0 && size_t(index) < next_.size() ? next_[size_t(index)] : -1;
+  }
+
+ private:
+  struct Ends {
+    int first, last;
+  };
+  std::unordered_map<std::string, Ends> ends_;
+  std::vector<int> next_;
+};
+NameIndex sprites_by_name();   // g_sprites by name
+NameIndex frames_by_sprite();  // g_frames by sprite_name: a sprite's frames in order
+
 // 1 when no record other than the one at `skip_index` has the name, else 0.
 template <class T>
 int name_is_free(const RecordList<T>& list, const std::string& name, int skip_index) {
@@ -63,6 +98,9 @@ int delete_object(const std::string& name);
 int delete_scene(const std::string& name);
 int delete_layer(const std::string& name);
 int delete_tile(const std::string& name);
+// The same as deleting each of the names in turn, in one pass over the lists.
+int delete_objects(const std::vector<std::string>& names);
+int delete_tiles(const std::vector<std::string>& names);
 // Points every reference to the object old_name at new_name: the owner of
 // its scripts, the template of its placed instances, the parent of its
 // children, the other object of collision scripts and the object scenes

@@ -76,7 +76,9 @@ class SceneCanvas : public ::testing::Test {
     t.image = picture(w, h, colour);
     return g_tiles.append(t);
   }
+  // What a redraw after a change does, then the pixel.
   imaging::Colour at(int x, int y) {
+    update_scene_status(st_);
     draw_scene(st_, target_);
     return imaging::get_pixel(target_, x, y);
   }
@@ -137,7 +139,9 @@ TEST_F(SceneCanvas, HitBoxesIncludeInstanceEdgesAndExcludeTileEdges) {
       {&bare, 59, 50, false},         {&lost, 50, 50, true},           {&lost, 65, 65, true},
       {&lost, 49, 50, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(instance_hit(*c.o, c.px, c.py), c.hit) << c.px << "," << c.py;
+  const NameIndex sprites = sprites_by_name(), frames = frames_by_sprite();
+  for (const Case& c : cases)
+    EXPECT_EQ(instance_hit(*c.o, sprites, frames, c.px, c.py), c.hit) << c.px << "," << c.py;
 
   Tile t;
   t.scene_name = "room", t.x = 10, t.y = 20, t.width = 16, t.height = 8, t.depth = 7;
@@ -199,6 +203,7 @@ TEST_F(SceneCanvas, LowerDepthsEndOnTopAndSelectionShowsInStatus) {
   // No picture: the placeholder at (x - 7, y - 7), its box 15 x 15.
   int bare = instance("b", 80, 60, 1);
   g_objects[bare].selected = 1;
+  update_scene_status(st_);
   draw_scene(st_, target_);
   EXPECT_EQ(imaging::get_pixel(target_, 73, 53), imaging::blend(kBack, imaging::image_pixel(162, 0, 0)) ^ 0x4040c8u);
   EXPECT_EQ(imaging::get_pixel(target_, 87, 67), imaging::blend(kBack, imaging::image_pixel(162, 14, 14)) ^ 0x4040c8u);
@@ -540,6 +545,7 @@ TEST_F(SceneCanvas, DrawingInPartsPaintsTheSamePixelsAsDrawingWhole) {
   for (int action : {kSceneSelect, kScenePlace}) {
     st_.tile_action = action;
     imaging::Image whole(100, 80), parts(100, 80);
+    update_scene_status(st_);
     draw_scene(st_, whole);
     const std::string status = st_.status;
     for (int y = 0; y < 80; y += 23)

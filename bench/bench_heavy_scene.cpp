@@ -1,0 +1,324 @@
+// Whole actions on the heavy project's big scene (4000 x 3000; 20,000
+// instances and 5,000 tiles at 1x, four times as many at 4x), each beside
+// its floor in the same run:
+// - Editor*: the scene editor runs its own loop with its 33 ms redraw timer;
+//   the time runs from the input given to the editor (a click, a key) to the
+//   canvas repainted and the X server through with it. Inputs come at every
+//   phase of the timer, so these include its wait (16 ms on average). The
+//   floor is a key that changes nothing, which the editor redraws all the
+//   same. Opening runs from the call to the canvas first drawn; its floor is
+//   opening the editor on one of the project's small scenes.
+// - Work*: the same actions without a window: the canvas rule for the input,
+//   then what a timer tick after a change does (status, draw list, and the
+//   part of the canvas in sight painted). The floor is that tick alone.
+// Needs a display for the Editor* ones.
+#include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "bench/heavy_project.h"
+#include "imaging/codec.h"
+#include "imaging/draw.h"
+#include "imaging/image.h"
+#include "maker/graphics/scene_canvas.h"
+#include "maker/graphics/scene_editor.h"
+#include "maker/project/records.h"
+#include "maker/resource_editors.h"
+#include "maker/shell/builtin_pictures.h"
+#include "toolkit/gtk_access.h"
+#include "toolkit/menu.h"
+#include "toolkit/testing.h"
+#include "toolkit/toolkit.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDialogWindow = 63, kDoneButton = 65;
+constexpr int kSightW = 678, kSightH = 524;  // the editor's scroll area less its scroll bars
+constexpr int kActionsPerRun = 8;
+
+double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// The k-th point clicked: spread over the part of the scene in sight.
+int point_x(int k) { return 20 + (k * 97) % (kSightW - 40); }
+int point_y(int k) { return 20 + (k * 61) % (kSightH - 40); }
+
+// The heavy project at one scale, in a scratch working directory, its tiles
+// with their pictures cut from their backgrounds as opening cuts them.
+struct World {
+  ScratchDirectory scratch;
+  HeavyProject project;
+  int big = -1, small = -1;  // indices in g_scenes
+
+  explicit World(int scale) {
+    g_project_folder = scratch.dir + "/_temp_heavy";
+    g_project_name = "";
+    project = build_heavy_project(scale);
+    std::map<std::string, int> pictures;
+    for (Tile& t : g_tiles) {
+      auto [at, fresh] = pictures.emplace(t.background_name, -1);
+      if (fresh)
+        for (const Background& b : g_backgrounds)
+          if (b.name == t.background_name) {
+            at->second = imaging::load_image_file(imaging::kAnyImage, g_project_folder + "/" + b.image_file);
+            break;
+          }
+      t.image = imaging::grab_image(at->second, t.source_left, t.source_top, t.width, t.height);
+    }
+    for (auto& [name, picture] : pictures) imaging::free_image(picture);
+    for (int i = 0; i < g_scenes.count(); ++i) {
+      if (g_scenes[i].name == project.big_scene) big = i;
+      else if (small < 0) small = i;
+    }
+    g_scene_show_grid = 1;
+  }
+  ~World() {
+    clear_resource_lists();
+    imaging::free_all_images();
+  }
+};
+
+std::unique_ptr<World> g_world;
+
+World& world(int scale) {
+  if (!g_world || g_world->project.scale != scale) {
+    g_world.reset();
+    g_world = std::make_unique<World>(scale);
+  }
+  return *g_world;
+}
+
+// ---- the actions without a window ----
+
+enum Action { kSelect, kRemove, kPlace, kArrow, kNothing };
+const char* const kActionNames[] = {"Select", "Remove", "Place", "Arrow", "Nothing"};
+
+struct Work {
+  SceneCanvasState st;
+  imaging::Image target;
+  explicit Work(World& w) : target(g_scenes[w.big].width, g_scenes[w.big].height) {
+    st.scene = w.big;
+    st.tab = kSceneTabObjects;
+    load_background_picture(st.background_picture, g_scenes[w.big].background_name);
+    for (const GameObject& o : g_objects)
+      if (o.is_prototype == 1) {
+        st.object_to_place = o.name;
+        break;
+      }
+  }
+  ~Work() {
+    free_scene_canvas_pictures(st);
+    for (GameObject& o : g_objects) o.selected = 0;
+  }
+  // What the editor's timer does after a change: the status, then the part
+  // in sight painted.
+  void tick() {
+    update_scene_status(st);
+    draw_scene(st, target, 0, 0, kSightW, kSightH);
+    benchmark::DoNotOptimize(target.pixels.data());
+  }
+  void event(int subtype, int x, int y, int key = 0) {
+    scene_canvas_event(st, tk::Event{tk::kEventWidget, kDialogWindow, 1, subtype, x, y, 0, key, 0});
+  }
+};
+
+void BM_Work(benchmark::State& state, Action action) {
+  const int scale = int(state.range(0));
+  World& w = world(scale);
+  Work work(w);
+  work.st.object_action = action == kRemove ? kSceneRemove : action == kPlace ? kScenePlace : kSceneSelect;
+  if (action == kArrow) work.event(tk::kLeftClick, point_x(0), point_y(0));  // what the arrows move
+  work.tick();
+  int k = 1;
+  for (auto _ : state) {
+    if (action == kArrow)
+      work.event(tk::kCanvasKeyDown, 0, 0, k % 2 ? tk::kKeyRight : tk::kKeyLeft);
+    else if (action == kNothing)
+      work.event(tk::kCanvasKeyDown, 0, 0, tk::kKeyHome);
+    else
+      work.event(tk::kLeftClick, point_x(k), point_y(k));
+    work.tick();
+    ++k;
+  }
+  state.counters["items"] = double(g_scene_draw_list.size());
+}
+
+// ---- the actions in the editor ----
+
+// Watches the exposes of the editor's scene canvas: GTK's own handling of
+// each runs first, then the X server is waited for.
+struct ExposeWatch {
+  GtkWidget* canvas = nullptr;
+  std::function<void()> on_drawn;  // called once per expose of the canvas
+
+  ExposeWatch() { gdk_event_handler_set(&ExposeWatch::handle, this, nullptr); }
+  ~ExposeWatch() { gdk_event_handler_set(&ExposeWatch::gtk_only, nullptr, nullptr); }
+  ExposeWatch(const ExposeWatch&) = delete;
+  ExposeWatch& operator=(const ExposeWatch&) = delete;
+
+  static void gtk_only(GdkEvent* e, gpointer) { gtk_main_do_event(e); }
+  static void handle(GdkEvent* e, gpointer data) {
+    auto* self = static_cast<ExposeWatch*>(data);
+    gtk_main_do_event(e);
+    if (e->type != GDK_EXPOSE) return;
+    if (!self->canvas) self->canvas = scene_canvas_widget();
+    if (!self->canvas || gtk_get_event_widget(e) != self->canvas || !self->on_drawn) return;
+    gdk_flush();
+    self->on_drawn();
+  }
+  static int scene_canvas() {
+    int seen = 0;
+    for (int w : tk::test::widgets_of_window(kDialogWindow))
+      if (tk::widget_kind(w) == tk::WidgetKind::Canvas && seen++ == 1) return w;
+    return -1;
+  }
+  static GtkWidget* scene_canvas_widget() {
+    const int w = scene_canvas();
+    return w < 0 ? nullptr : tk::gtk_widget_of(w);
+  }
+};
+
+int nth_widget(tk::WidgetKind kind, int n) {
+  for (int w : tk::test::widgets_of_window(kDialogWindow))
+    if (tk::widget_kind(w) == kind && n-- == 0) return w;
+  return -1;
+}
+
+void after_ms(int ms, std::function<void()> step) {
+  auto* held = new std::function<void()>(std::move(step));
+  g_timeout_add(guint(ms), [](gpointer p) -> gboolean {
+    std::unique_ptr<std::function<void()>> step(static_cast<std::function<void()>*>(p));
+    (*step)();
+    return FALSE;
+  }, held);
+}
+
+// One run of the editor on the big scene: the tab and action are set up,
+// then kActionsPerRun inputs are each timed until drawn; the editor is then
+// left with "Done". The pause before each input moves it through the phases
+// of the redraw timer.
+std::vector<double> run_editor(const World& w, Action action) {
+  std::vector<double> times;
+  ExposeWatch watch;
+  Clock::time_point given;
+  bool waiting = false;
+  std::function<void(int)> input;
+  auto next = [&](int k) {
+    if (k == kActionsPerRun) return tk::post_event(tk::kEventWidget, kDialogWindow, kDoneButton, tk::kLeftClick);
+    after_ms(100 + k * 33 / kActionsPerRun, [&, k] { input(k); });
+  };
+  input = [&](int k) {
+    const int canvas = ExposeWatch::scene_canvas();
+    watch.on_drawn = [&, k] {
+      if (!waiting) return;
+      waiting = false;
+      times.push_back(seconds_since(given));
+      next(k + 1);
+    };
+    waiting = true;
+    given = Clock::now();
+    if (action == kArrow)
+      tk::test::press_key(kDialogWindow, k % 2 ? tk::kKeyLeft : tk::kKeyRight);
+    else if (action == kNothing)
+      tk::test::press_key(kDialogWindow, tk::kKeyHome);
+    else
+      tk::test::click_at(canvas, point_x(k + 1), point_y(k + 1));
+  };
+  after_ms(300, [&] {
+    tk::test::choose_item(nth_widget(tk::WidgetKind::Panel, 0), kSceneTabObjects);
+    // The canvas takes the keyboard with a click; for the arrows the click
+    // selects what they move.
+    tk::test::choose_item(nth_widget(tk::WidgetKind::DropDown, 1), kSceneSelect);
+    tk::test::click_at(ExposeWatch::scene_canvas(), point_x(0), point_y(0));
+    const int chosen = action == kRemove ? kSceneRemove : action == kPlace ? kScenePlace : kSceneSelect;
+    tk::test::choose_item(nth_widget(tk::WidgetKind::DropDown, 1), chosen);
+    after_ms(300, [&] { next(0); });
+  });
+  edit_scene(g_scenes[w.big].name);
+  for (GameObject& o : g_objects) o.selected = 0;
+  return times;
+}
+
+// Seconds from the call until the scene canvas is first drawn; the editor
+// is then left with "Done".
+double open_editor(int scene) {
+  ExposeWatch watch;
+  double seconds = -1;
+  const Clock::time_point start = Clock::now();
+  watch.on_drawn = [&] {
+    if (seconds >= 0) return;
+    seconds = seconds_since(start);
+    tk::post_event(tk::kEventWidget, kDialogWindow, kDoneButton, tk::kLeftClick);
+  };
+  edit_scene(g_scenes[scene].name);
+  return seconds;
+}
+
+bool start_editor(benchmark::State& state) {
+  static bool started = false;
+  if (!started && start_toolkit(state)) {
+    tk::set_instant_pause(true);
+    load_builtin_pictures();
+    connect_resource_editors();
+    started = true;
+  }
+  return started;
+}
+
+void BM_Editor(benchmark::State& state, Action action) {
+  if (!start_editor(state)) return;
+  World& w = world(int(state.range(0)));
+  std::vector<double> times;
+  for (auto _ : state) {
+    if (times.empty()) times = run_editor(w, action);
+    if (times.empty()) {
+      state.SkipWithError("the canvas was not drawn");
+      return;
+    }
+    state.SetIterationTime(times.back());
+    times.pop_back();
+  }
+}
+
+void BM_EditorOpen(benchmark::State& state, bool big) {
+  if (!start_editor(state)) return;
+  World& w = world(int(state.range(0)));
+  for (auto _ : state) state.SetIterationTime(open_editor(big ? w.big : w.small));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  // Scale by scale, so that each heavy project is built once.
+  for (int scale : {1, 4}) {
+    auto add = [&](const std::string& name, auto fn) {
+      return benchmark::RegisterBenchmark(name.c_str(), fn)->Arg(scale)->Unit(benchmark::kMillisecond);
+    };
+    for (Action a : {kNothing, kSelect, kRemove, kPlace, kArrow})
+      add(std::string("BM_WorkThenTick/") + kActionNames[a], [a](benchmark::State& s) { BM_Work(s, a); })
+          ->Iterations(10)
+          ->Repetitions(5);
+    add("BM_EditorOpen/SmallScene", [](benchmark::State& s) { BM_EditorOpen(s, false); })
+        ->UseManualTime()->Iterations(1)->Repetitions(5);
+    add("BM_EditorOpen/BigScene", [](benchmark::State& s) { BM_EditorOpen(s, true); })
+        ->UseManualTime()->Iterations(1)->Repetitions(5);
+    for (Action a : {kNothing, kSelect, kRemove, kPlace, kArrow})
+      add(std::string("BM_EditorInputUntilDrawn/") + kActionNames[a], [a](benchmark::State& s) { BM_Editor(s, a); })
+          ->UseManualTime()
+          ->Iterations(kActionsPerRun)
+          ->Repetitions(5);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_world.reset();
+  return 0;
+}
