@@ -1,6 +1,9 @@
 #include "maker/graphics/scene_canvas.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
+#include <utility>
 
 #include "imaging/codec.h"
 #include "imaging/draw.h"
@@ -39,6 +42,21 @@ Origin sprite_origin(const NameIndex& sprites, const std::string& sprite) {
   return i < 0 ? Origin{} : Origin{g_sprites[i].origin_x, g_sprites[i].origin_y};
 }
 
+// Every origin an instance can take: those of the sprites, (0, 0) for a
+// sprite name no sprite has and (7, 7) for none. With it a walk over many
+// instances passes over those far from a place without a lookup by name.
+struct Origins {
+  int min_x = 0, max_x = kNoPictureOffset, min_y = 0, max_y = kNoPictureOffset;
+};
+Origins sprite_origins() {
+  Origins r;
+  for (const Sprite& s : g_sprites) {
+    r.min_x = std::min(r.min_x, s.origin_x), r.max_x = std::max(r.max_x, s.origin_x);
+    r.min_y = std::min(r.min_y, s.origin_y), r.max_y = std::max(r.max_y, s.origin_y);
+  }
+  return r;
+}
+
 // The placing point of a pointer position: the cell corner when snapping.
 int placing(int p) {
   return g_scene_snap == 1 ? clamp_int(grid() * floor_div(p, grid())) : p;
@@ -50,24 +68,69 @@ bool instance_of(const GameObject& o, const std::string& scene) {
   return o.is_prototype == 0 && o.scene_name == scene;
 }
 
+// Where an instance is drawn: its picture, or the placeholder without one,
+// with its selection box over w x h at the same corner.
+struct Look {
+  const imaging::Image* picture;
+  int x, y, w, h;
+};
+Look look_of(const GameObject& o, Origin origin) {
+  if (const imaging::Image* picture = imaging::image_ptr(o.sprite_image))
+    return {picture, clamp_int((long long)o.x - origin.x), clamp_int((long long)o.y - origin.y), picture->width,
+            picture->height};
+  return {imaging::image_ptr(kPlaceholder), clamp_int((long long)o.x - kNoPictureOffset),
+          clamp_int((long long)o.y - kNoPictureOffset), kNoPictureSide, kNoPictureSide};
+}
+
 // The instance with its selection box.
 void draw_instance(imaging::Canvas& c, const GameObject& o, Origin origin) {
-  const imaging::Image* picture = imaging::image_ptr(o.sprite_image);
-  int x = o.x - kNoPictureOffset, y = o.y - kNoPictureOffset;
-  int w = kNoPictureSide, h = kNoPictureSide;
+  const Look look = look_of(o, origin);
   c.set_mode(imaging::Mode::Alpha);
-  if (picture) {
-    x = clamp_int((long long)o.x - origin.x), y = clamp_int((long long)o.y - origin.y);
-    w = picture->width, h = picture->height;
-    c.draw_image(*picture, x, y);
-  } else {
-    c.draw_image(kPlaceholder, x, y);
-  }
+  if (look.picture) c.draw_image(*look.picture, look.x, look.y);
   if (o.selected == 1) {
     c.set_mode(imaging::Mode::Xor);
     c.set_colour(kSelectionBox);
-    c.box(x, y, w, h);
+    c.box(look.x, look.y, look.w, look.h);
   }
+}
+
+// The pixels an instance can draw on, for any origin its sprite may have:
+// from where the largest origin puts it, on by the range of origins when
+// the origin moves it, that is when it has a picture.
+void cover_instance(SceneDrawItem& item, const GameObject& o, const Origins& origins) {
+  const Look look = look_of(o, Origin{origins.max_x, origins.max_y});
+  const bool moves = imaging::image_exists(o.sprite_image);
+  const long long w = std::max(look.w, look.picture ? look.picture->width : 0);
+  const long long h = std::max(look.h, look.picture ? look.picture->height : 0);
+  item.x0 = look.x, item.y0 = look.y;
+  item.x1 = clamp_int(look.x + (moves ? (long long)origins.max_x - origins.min_x : 0) + w);
+  item.y1 = clamp_int(look.y + (moves ? (long long)origins.max_y - origins.min_y : 0) + h);
+}
+
+// The pixels a tile draws on: its picture and its selection box of
+// width x height (a negative side reaching left or up) at (x, y).
+void cover_tile(SceneDrawItem& item, const Tile& t) {
+  const imaging::Image* picture = imaging::image_ptr(t.image);
+  const long long w = picture ? picture->width : 0, h = picture ? picture->height : 0;
+  item.x0 = clamp_int(std::min<long long>(t.x, (long long)t.x + t.width));
+  item.y0 = clamp_int(std::min<long long>(t.y, (long long)t.y + t.height));
+  item.x1 = clamp_int(std::max({t.x + w, (long long)t.x + t.width, (long long)t.x}));
+  item.y1 = clamp_int(std::max({t.y + h, (long long)t.y + t.height, (long long)t.y}));
+}
+
+// Highest depth first, items of one depth in the order added: dealt out
+// by depth in one pass rather than sorted.
+void order_by_depth(std::vector<SceneDrawItem>& items) {
+  std::unordered_map<int, int> next;  // depth -> the next place for it
+  for (const SceneDrawItem& i : items) ++next[i.depth];
+  std::vector<int> depths;
+  for (const auto& [depth, count] : next) depths.push_back(depth);
+  std::sort(depths.begin(), depths.end(), std::greater<>());
+  int place = 0;
+  for (int depth : depths) place += std::exchange(next[depth], place);
+  std::vector<SceneDrawItem> ordered(items.size());
+  for (const SceneDrawItem& i : items) ordered[size_t(next[i.depth]++)] = i;
+  items.swap(ordered);
 }
 
 // Copies outside the drawn part (left, top) .. (right, bottom) show
@@ -122,10 +185,21 @@ void draw_placement_preview(const SceneCanvasState& st, const NameIndex& sprites
 // The instances of the scene hit at the point, in list order.
 std::vector<int> hit_instances(const SceneCanvasState& st, int px, int py) {
   const NameIndex sprites = sprites_by_name(), frames = frames_by_sprite();
+  // No hit box is wider or taller than the largest frame or the box of an
+  // instance without a picture.
+  const Origins origins = sprite_origins();
+  long long w = kNoPictureSide, h = kNoPictureSide;
+  for (const Frame& f : g_frames)
+    if (const imaging::Image* p = imaging::image_ptr(f.image)) w = std::max<long long>(w, p->width), h = std::max<long long>(h, p->height);
   std::vector<int> hit;
-  for (int i = 0; i < g_objects.count(); ++i)
-    if (instance_of(g_objects[i], scene_name(st)) && instance_hit(g_objects[i], sprites, frames, px, py))
-      hit.push_back(i);
+  for (int i = 0; i < g_objects.count(); ++i) {
+    const GameObject& o = g_objects[i];
+    if (!instance_of(o, scene_name(st))) continue;
+    if (px < (long long)o.x - origins.max_x || px > (long long)o.x - origins.min_x + w ||
+        py < (long long)o.y - origins.max_y || py > (long long)o.y - origins.min_y + h)
+      continue;
+    if (instance_hit(o, sprites, frames, px, py)) hit.push_back(i);
+  }
   return hit;
 }
 
@@ -211,13 +285,15 @@ bool tile_of(const Tile& t, const std::string& scene) { return t.scene_name == s
 int add_clamped(int value, long long step) { return clamp_int(value + step); }
 
 void build_scene_draw_list(const std::string& scene) {
+  const Origins origins = sprite_origins();
   g_scene_draw_list.clear();
   for (int i = 0; i < g_objects.count(); ++i)
-    if (instance_of(g_objects[i], scene)) g_scene_draw_list.push_back({g_objects[i].depth, i, -1});
+    if (instance_of(g_objects[i], scene))
+      cover_instance(g_scene_draw_list.emplace_back(SceneDrawItem{g_objects[i].depth, i, -1}), g_objects[i], origins);
   for (int i = 0; i < g_tiles.count(); ++i)
-    if (g_tiles[i].scene_name == scene) g_scene_draw_list.push_back({g_tiles[i].depth, -1, i});
-  std::stable_sort(g_scene_draw_list.begin(), g_scene_draw_list.end(),
-                   [](const SceneDrawItem& a, const SceneDrawItem& b) { return a.depth > b.depth; });
+    if (g_tiles[i].scene_name == scene)
+      cover_tile(g_scene_draw_list.emplace_back(SceneDrawItem{g_tiles[i].depth, -1, i}), g_tiles[i]);
+  order_by_depth(g_scene_draw_list);
 }
 
 void resize_scene_canvas(int canvas, int scroll_area, int width_field, int height_field) {
@@ -305,7 +381,9 @@ void draw_scene(const SceneCanvasState& st, imaging::Image& target, int x, int y
   const bool by_layer = st.tab == kSceneTabTiles && st.tile_action != kScenePlace;
   // A part painted after a change and before the next update draws from
   // the list as it was; the update has the whole canvas painted again.
+  const long long x0 = std::max(x, 0), y0 = std::max(y, 0);
   for (const SceneDrawItem& item : g_scene_draw_list) {
+    if (item.x1 <= x0 || item.x0 >= right || item.y1 <= y0 || item.y0 >= bottom) continue;
     if (item.object >= 0 && item.object < g_objects.count() && objects) {
       const GameObject& o = g_objects[item.object];
       draw_instance(c, o, sprite_origin(sprites, o.sprite_name));

@@ -17,6 +17,9 @@ struct SceneDrawItem {
   int depth = 0;
   int object = -1;  // index in g_objects, or -1
   int tile = -1;    // index in g_tiles, or -1
+  // The pixels it draws on, x0 <= x < x1 and y0 <= y < y1, when the list
+  // was built: a part of the canvas outside them is painted without it.
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 extern std::vector<SceneDrawItem> g_scene_draw_list;
 

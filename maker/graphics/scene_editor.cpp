@@ -1,6 +1,5 @@
 #include "maker/graphics/scene_editor.h"
 
-#include <unordered_map>
 #include <vector>
 
 #include "imaging/codec.h"
@@ -82,7 +81,6 @@ class SceneEditor {
   SceneEditor& operator=(const SceneEditor&) = delete;
 
   void run() {
-    build_scene_draw_list(scene().name);
     load_background_picture(st_.background_picture, scene().background_name);
     tk::disable_window(kMainWindow, true);
     tk::open_window(kDialogWindow, 0, 0, W, H, "Scene properties - " + scene().name,
@@ -90,6 +88,9 @@ class SceneEditor {
     build();
     resize_scene_canvas(scene_canvas_, scene_area_, width_, height_);
     tk::add_timer(kDialogWindow, kRedrawTimer, 33);
+    // Built with its draw list now, the scene shows as the window does
+    // instead of a tick later.
+    redraw();
 
     for (bool done = false; !done;) {
       tk::Event e = tk::wait_event();
@@ -235,12 +236,11 @@ class SceneEditor {
 
   // Every object definition, with its sprite's first frame as icon.
   void add_object_items(int combo) {
-    std::unordered_map<std::string, int> first_frame;
-    for (const Frame& f : g_frames) first_frame.emplace(f.sprite_name, f.image);
+    const NameIndex frames = frames_by_sprite();
     for (const GameObject& o : g_objects) {
       if (o.is_prototype != 1) continue;
-      auto found = o.sprite_name.empty() ? first_frame.end() : first_frame.find(o.sprite_name);
-      const int icon = found == first_frame.end() ? -1 : found->second;
+      const int first = o.sprite_name.empty() ? -1 : frames.first(o.sprite_name);
+      const int icon = first < 0 ? -1 : g_frames[first].image;
       tk::add_item(combo, -1, o.name, imaging::image_exists(icon) ? icon : kPlaceholder);
     }
   }
