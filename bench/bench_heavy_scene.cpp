@@ -1,20 +1,25 @@
 // Whole actions on the heavy project's big scene (4000 x 3000; 20,000
 // instances and 5,000 tiles at 1x, four times as many at 4x), each beside
 // its floor in the same run:
-// - Editor*: the scene editor runs its own loop with its 33 ms redraw timer;
-//   the time runs from the input given to the editor (a click, a key) to the
-//   canvas repainted and the X server through with it. Inputs come at every
-//   phase of the timer, so these include its wait (16 ms on average). The
-//   floor is a key that changes nothing, which the editor redraws all the
-//   same. Opening runs from the call to the canvas first drawn; its floor is
-//   opening the editor on one of the project's small scenes.
-// - Work*: the same actions without a window: the canvas rule for the input,
-//   then what a timer tick after a change does (status, draw list, and the
-//   part of the canvas in sight painted). The floor is that tick alone.
-// Needs a display for the Editor* ones.
+// - EditorInputUntilDrawn: the scene editor runs its own loop with its 33 ms
+//   redraw timer; the time runs from the input given to the editor (a click
+//   with Select, Remove or Place, an arrow key) until the canvas is painted
+//   again and the X server is through with it. Inputs come at every phase of
+//   the timer, so these include its wait (16 ms on average; slowest_ms is
+//   the slowest input of a run). The floor, Nothing, is a key that changes
+//   nothing, which the editor redraws all the same.
+// - EditorOpen: from the call until the scene shows in the canvas on screen;
+//   the floor is opening the editor on one of the project's small scenes.
+// - WorkThenTick: the same inputs without a window: the canvas rule, then
+//   what a timer tick after a change does (status and draw list, and the
+//   part of the canvas in sight painted). The floor, Nothing, is the tick.
+// - CanvasRule: the rule alone; its floor is one pass over the instances
+//   that reads where each is.
+// Needs a display for the Editor ones.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -57,6 +62,7 @@ struct World {
   ScratchDirectory scratch;
   HeavyProject project;
   int big = -1, small = -1;  // indices in g_scenes
+  bool warm = false;
 
   explicit World(int scale) {
     g_project_folder = scratch.dir + "/_temp_heavy";
@@ -149,6 +155,31 @@ void BM_Work(benchmark::State& state, Action action) {
     ++k;
   }
   state.counters["items"] = double(g_scene_draw_list.size());
+}
+
+// The rule alone; Nothing here is the floor: one pass over the instances
+// of the scene, reading where each is.
+void BM_CanvasRule(benchmark::State& state, Action action) {
+  World& w = world(int(state.range(0)));
+  Work work(w);
+  work.st.object_action = action == kRemove ? kSceneRemove : action == kPlace ? kScenePlace : kSceneSelect;
+  if (action == kArrow) work.event(tk::kLeftClick, point_x(0), point_y(0));
+  const std::string& scene = g_scenes[w.big].name;
+  int k = 1;
+  for (auto _ : state) {
+    if (action == kNothing) {
+      int near = 0;
+      for (const GameObject& o : g_objects)
+        near += o.is_prototype == 0 && o.scene_name == scene && o.x <= point_x(k) && point_x(k) < o.x + 64 &&
+                o.y <= point_y(k) && point_y(k) < o.y + 64;
+      benchmark::DoNotOptimize(near);
+    } else if (action == kArrow) {
+      work.event(tk::kCanvasKeyDown, 0, 0, k % 2 ? tk::kKeyRight : tk::kKeyLeft);
+    } else {
+      work.event(tk::kLeftClick, point_x(k), point_y(k));
+    }
+    ++k;
+  }
 }
 
 // ---- the actions in the editor ----
@@ -247,14 +278,28 @@ std::vector<double> run_editor(const World& w, Action action) {
   return times;
 }
 
-// Seconds from the call until the scene canvas is first drawn; the editor
-// is then left with "Done".
+// Whether the scene shows on screen in the canvas: the canvas is black
+// until its first paint, and the grid line down its left edge is drawn
+// with XOR, which turns any black of the scene under it white.
+bool scene_on_screen(GtkWidget* canvas) {
+  bool shown = false;
+  for (auto [x, y] : {std::pair{0, 5}, std::pair{5, 0}}) {
+    GdkImage* pixel = gdk_drawable_get_image(canvas->window, x, y, 1, 1);
+    if (!pixel) continue;
+    shown = shown || gdk_image_get_pixel(pixel, 0, 0) != 0;
+    g_object_unref(pixel);
+  }
+  return shown;
+}
+
+// Seconds from the call until the scene shows in the canvas on screen; the
+// editor is then left with "Done".
 double open_editor(int scene) {
   ExposeWatch watch;
   double seconds = -1;
   const Clock::time_point start = Clock::now();
   watch.on_drawn = [&] {
-    if (seconds >= 0) return;
+    if (seconds >= 0 || !scene_on_screen(watch.canvas)) return;
     seconds = seconds_since(start);
     tk::post_event(tk::kEventWidget, kDialogWindow, kDoneButton, tk::kLeftClick);
   };
@@ -273,16 +318,24 @@ bool start_editor(benchmark::State& state) {
   return started;
 }
 
+// The first opening in a process pays for what GTK sets up once.
+World& warm_world(int scale) {
+  World& w = world(scale);
+  if (!w.warm) open_editor(w.small);
+  w.warm = true;
+  return w;
+}
+
 void BM_Editor(benchmark::State& state, Action action) {
   if (!start_editor(state)) return;
-  World& w = world(int(state.range(0)));
-  std::vector<double> times;
+  World& w = warm_world(int(state.range(0)));
+  std::vector<double> times = run_editor(w, action);
+  if (times.size() != size_t(kActionsPerRun)) {
+    state.SkipWithError("the canvas was not drawn");
+    return;
+  }
+  state.counters["slowest_ms"] = 1000 * *std::max_element(times.begin(), times.end());
   for (auto _ : state) {
-    if (times.empty()) times = run_editor(w, action);
-    if (times.empty()) {
-      state.SkipWithError("the canvas was not drawn");
-      return;
-    }
     state.SetIterationTime(times.back());
     times.pop_back();
   }
@@ -290,7 +343,7 @@ void BM_Editor(benchmark::State& state, Action action) {
 
 void BM_EditorOpen(benchmark::State& state, bool big) {
   if (!start_editor(state)) return;
-  World& w = world(int(state.range(0)));
+  World& w = warm_world(int(state.range(0)));
   for (auto _ : state) state.SetIterationTime(open_editor(big ? w.big : w.small));
 }
 
@@ -306,6 +359,10 @@ int main(int argc, char** argv) {
     for (Action a : {kNothing, kSelect, kRemove, kPlace, kArrow})
       add(std::string("BM_WorkThenTick/") + kActionNames[a], [a](benchmark::State& s) { BM_Work(s, a); })
           ->Iterations(10)
+          ->Repetitions(5);
+    for (Action a : {kNothing, kSelect, kRemove, kPlace, kArrow})
+      add(std::string("BM_CanvasRule/") + kActionNames[a], [a](benchmark::State& s) { BM_CanvasRule(s, a); })
+          ->Iterations(20)
           ->Repetitions(5);
     add("BM_EditorOpen/SmallScene", [](benchmark::State& s) { BM_EditorOpen(s, false); })
         ->UseManualTime()->Iterations(1)->Repetitions(5);

@@ -118,8 +118,8 @@ void cover_tile(SceneDrawItem& item, const Tile& t) {
   item.y1 = clamp_int(std::max({t.y + h, (long long)t.y + t.height, (long long)t.y}));
 }
 
-// Highest depth first, items of one depth in the order added: dealt out
-// by depth in one pass rather than sorted.
+// Highest depth first, items of one depth in the order added: counted and
+// dealt out by depth rather than sorted.
 void order_by_depth(std::vector<SceneDrawItem>& items) {
   std::unordered_map<int, int> next;  // depth -> the next place for it
   for (const SceneDrawItem& i : items) ++next[i.depth];
@@ -182,23 +182,31 @@ void draw_placement_preview(const SceneCanvasState& st, const NameIndex& sprites
     c.draw_image(st.tile_picture, x, y, 200);
 }
 
+// Where any instance can be hit from its (x, y): at every origin, with the
+// largest frame or the box of an instance without a picture.
+struct HitReach {
+  Origins origins = sprite_origins();
+  long long w = kNoPictureSide, h = kNoPictureSide;
+  HitReach() {
+    for (const Frame& f : g_frames)
+      if (const imaging::Image* p = imaging::image_ptr(f.image))
+        w = std::max<long long>(w, p->width), h = std::max<long long>(h, p->height);
+  }
+  bool near(const GameObject& o, int px, int py) const {
+    return (long long)o.x - origins.max_x <= px && px <= (long long)o.x - origins.min_x + w &&
+           (long long)o.y - origins.max_y <= py && py <= (long long)o.y - origins.min_y + h;
+  }
+};
+
 // The instances of the scene hit at the point, in list order.
 std::vector<int> hit_instances(const SceneCanvasState& st, int px, int py) {
   const NameIndex sprites = sprites_by_name(), frames = frames_by_sprite();
-  // No hit box is wider or taller than the largest frame or the box of an
-  // instance without a picture.
-  const Origins origins = sprite_origins();
-  long long w = kNoPictureSide, h = kNoPictureSide;
-  for (const Frame& f : g_frames)
-    if (const imaging::Image* p = imaging::image_ptr(f.image)) w = std::max<long long>(w, p->width), h = std::max<long long>(h, p->height);
+  const HitReach reach;
   std::vector<int> hit;
   for (int i = 0; i < g_objects.count(); ++i) {
     const GameObject& o = g_objects[i];
-    if (!instance_of(o, scene_name(st))) continue;
-    if (px < (long long)o.x - origins.max_x || px > (long long)o.x - origins.min_x + w ||
-        py < (long long)o.y - origins.max_y || py > (long long)o.y - origins.min_y + h)
-      continue;
-    if (instance_hit(o, sprites, frames, px, py)) hit.push_back(i);
+    if (instance_of(o, scene_name(st)) && reach.near(o, px, py) && instance_hit(o, sprites, frames, px, py))
+      hit.push_back(i);
   }
   return hit;
 }

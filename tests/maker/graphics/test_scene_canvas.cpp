@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "imaging/draw.h"
 #include "maker/graphics/scene_canvas.h"
@@ -156,6 +157,78 @@ TEST_F(SceneCanvas, HitBoxesIncludeInstanceEdgesAndExcludeTileEdges) {
   };
   for (const TileCase& c : tile_cases)
     EXPECT_EQ(tile_hit(t, c.scene, c.depth, c.px, c.py), c.hit) << c.scene << " " << c.depth << " " << c.px << "," << c.py;
+}
+
+// Sprites whose origins reach far, sprites of one name, frames of several
+// sprites interleaved with the largest not first, instances without a
+// picture or whose sprite is gone, and one of another scene at the same
+// place: a Select click toggles and a Remove click removes exactly what
+// the hit box rule says, at every point.
+TEST_F(SceneCanvas, ClicksTakeExactlyTheInstancesTheirHitBoxesHold) {
+  auto sprite = [](const std::string& name, int ox, int oy) {
+    Sprite sp;
+    sp.name = name, sp.origin_x = ox, sp.origin_y = oy;
+    g_sprites.append(sp);
+  };
+  sprite("far", 30, -20);
+  sprite("twin", -12, 9);
+  sprite("twin", 0, 0);  // the first of the name gives the origin
+  sprite("plain", 0, 0);
+  g_frames.append({"0", "far", picture(4, 4, kRed)});
+  g_frames.append({"0", "twin", picture(6, 6, kRed)});
+  g_frames.append({"0", "plain", picture(10, 10, kRed)});
+  g_frames.append({"1", "far", picture(40, 10, kRed)});
+  g_frames.append({"1", "twin", picture(3, 20, kRed)});
+  struct Placed {
+    std::string sprite;
+    int x, y;
+    bool picture;
+    std::string scene = "room";
+  } placed[] = {{"far", 60, 10, true},   {"twin", 5, 50, true},  {"plain", 70, 60, true},
+                {"", 40, 40, false},     {"far", 20, 70, false}, {"gone", 80, 20, true},
+                {"plain", 75, 65, true}, {"plain", 70, 60, true, "other"}};
+  for (const Placed& p : placed) {
+    GameObject o;
+    o.name = "i" + std::to_string(g_objects.count()), o.sprite_name = p.sprite, o.scene_name = p.scene;
+    o.x = p.x, o.y = p.y, o.sprite_image = p.picture ? g_frames[0].image : -1;
+    g_objects.append(o);
+  }
+  auto expected = [](int px, int py) {
+    const NameIndex sprites = sprites_by_name(), frames = frames_by_sprite();
+    std::vector<std::string> hit;
+    for (const GameObject& o : g_objects)
+      if (o.scene_name == "room" && instance_hit(o, sprites, frames, px, py)) hit.push_back(o.name);
+    return hit;
+  };
+  st_.tab = kSceneTabObjects;
+  st_.object_action = kSceneSelect;
+  int points_hit = 0;
+  for (int py = -2; py <= 82; py += 2)
+    for (int px = -2; px <= 102; px += 2) {
+      const std::vector<std::string> want = expected(px, py);
+      std::vector<int> before;
+      for (const GameObject& o : g_objects) before.push_back(o.selected);
+      event(tk::kLeftClick, px, py);
+      std::vector<std::string> toggled;
+      for (int i = 0; i < g_objects.count(); ++i)
+        if (g_objects[i].selected != before[size_t(i)]) toggled.push_back(g_objects[i].name);
+      EXPECT_EQ(toggled, want) << px << "," << py;
+      points_hit += !want.empty();
+    }
+  EXPECT_GT(points_hit, 100);
+
+  st_.object_action = kSceneRemove;
+  for (auto [px, py] : {std::pair{35, 32}, std::pair{75, 65}, std::pair{40, 40}}) {
+    std::vector<std::string> left;
+    const std::vector<std::string> hit = expected(px, py);
+    ASSERT_FALSE(hit.empty()) << px << "," << py;
+    for (const GameObject& o : g_objects)
+      if (std::find(hit.begin(), hit.end(), o.name) == hit.end()) left.push_back(o.name);
+    event(tk::kLeftClick, px, py);
+    std::vector<std::string> now;
+    for (const GameObject& o : g_objects) now.push_back(o.name);
+    EXPECT_EQ(now, left) << px << "," << py;
+  }
 }
 
 TEST_F(SceneCanvas, BackgroundIsDrawnOnceTiledOrStretched) {
@@ -504,6 +577,25 @@ TEST_F(SceneCanvas, PickedTileIsNeverLargerThanItsTileSet) {
   EXPECT_FALSE(tileset_canvas_event(st_, {tk::kEventWidget, 63, 2, tk::kCanvasMouseMove, 5, 5, 1, 0, 0}));
 }
 
+// The canvas may paint a part after records went and before the next
+// update: the list as it was then never reaches past the records there are,
+// nor draws the spare record after them (a placeholder at its 0, 0).
+TEST_F(SceneCanvas, APartPaintedBeforeTheNextUpdateDrawsOnlyRecordsThatExist) {
+  define("ball", 20, 20, kRed);
+  for (int k = 0; k < 3; ++k) {
+    int i = instance("b" + std::to_string(k), 10 + k * 20, 10, 1);
+    g_objects[i].sprite_name = "spr_ball", g_objects[i].sprite_image = g_frames[0].image;
+  }
+  tile("t", 70, 50, 1, kBlue, 20, 20);
+  EXPECT_EQ(at(15, 15), kRed);
+  delete_objects({"b0", "b1", "b2"});
+  delete_tiles({"t"});
+  draw_scene(st_, target_);  // from the list as it was
+  EXPECT_EQ(imaging::get_pixel(target_, 3, 3), kBack);
+  EXPECT_EQ(imaging::get_pixel(target_, 15, 15), kBack);
+  EXPECT_EQ(imaging::get_pixel(target_, 75, 55), kBack);
+}
+
 TEST_F(SceneCanvas, HugeScenesDrawOnlyWhatTheTargetHolds) {
   // A width typed by the user bounds neither the grid walk nor the tiling.
   g_scenes[0].width = g_scenes[0].height = 2000000000;
@@ -537,6 +629,24 @@ TEST_F(SceneCanvas, DrawingInPartsPaintsTheSamePixelsAsDrawingWhole) {
     tile("t" + std::to_string(k), 95 - k * 8, k * 6, k % 3, rgba(0, 0, 250, 150 + k));
   }
   g_tiles[2].selected = 1;
+  // Origins that put pictures far from their instances either way, a
+  // placeholder, and tiles whose picture and selection box differ in size.
+  for (auto [name, ox, oy] : {std::tuple{"left", -40, 25}, std::tuple{"up", 35, -30}}) {
+    Sprite sp;
+    sp.name = name, sp.origin_x = ox, sp.origin_y = oy;
+    g_sprites.append(sp);
+    GameObject o;
+    o.name = name, o.scene_name = "room", o.sprite_name = name, o.x = 40, o.y = 30, o.depth = 2;
+    o.sprite_image = picture(11, 9, rgba(200, 100, 0, 200));
+    g_objects.append(o);
+  }
+  GameObject bare;
+  bare.name = "bare", bare.scene_name = "room", bare.sprite_name = "up", bare.x = 60, bare.y = 2, bare.sprite_image = -1;
+  g_objects.append(bare);
+  tile("wide", 50, 60, 1, rgba(10, 250, 10, 180), 30, 9);
+  g_tiles[g_tiles.count() - 1].width = -25, g_tiles[g_tiles.count() - 1].selected = 1;
+  tile("tall", 3, 70, 1, rgba(10, 250, 10, 180), 5, 5);
+  g_tiles[g_tiles.count() - 1].height = -40, g_tiles[g_tiles.count() - 1].selected = 1;
   g_scene_show_grid = 1;
   g_scene_grid_size = 7;
   st_.tab = kSceneTabTiles, st_.tile_action = kSceneSelect, st_.layer_depth = 1;

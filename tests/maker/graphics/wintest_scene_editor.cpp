@@ -133,6 +133,7 @@ TEST_F(SceneEditor, OpensOnTheScenesSettingsAndLeavesOnlyThroughDone) {
     EXPECT_EQ(tk::scroll_inner_width(scene_area()), 200);
     EXPECT_EQ(tk::widget_width(tileset_canvas()), 10);  // the first background's picture
     EXPECT_TRUE(tk::timer_exists(kDialogWindow, 888));
+    EXPECT_EQ(drawn(25, 5), rgba(1, 2, 3));  // drawn as the window opened, before any tick
     tk::test::request_close(kDialogWindow);
     tick();
   });

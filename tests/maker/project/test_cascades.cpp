@@ -294,6 +294,45 @@ TEST_F(Cascades, DeletesByNameRemoveExactMatchesOnly) {
   }
 }
 
+// What the scene editor removes at once leaves the lists, and frees the
+// pictures, as deleting the names in turn does.
+TEST_F(Cascades, DeletingSeveralNamesAtOnceIsDeletingThemInTurn) {
+  std::vector<int> tile_images;
+  auto fill = [&] {
+    clear_resource_lists();
+    g_objects.append(object("def"));
+    g_objects.append(object("other"));
+    g_objects.append(instance("i1", "def", "s"));
+    g_objects.append(instance("i2", "other", "s"));
+    g_objects.append(instance("i3", "other", "t"));
+    g_objects.append(instance("i2", "def", "t"));  // a name held twice
+    for (const char* owner : {"def", "other", "i3"}) add_event_script(owner, "Step", "");
+    tile_images.clear();
+    for (const char* name : {"t1", "t2", "t3", "t1"}) {
+      tile_images.push_back(create_image(kAnyImage, 2, 2));
+      g_tiles.append(tile(name, "b", "s", tile_images.back()));
+    }
+  };
+  const Names objects = {"i2", "def", "none", "i2"}, tiles = {"t3", "t1", "none"};
+  auto lists = [] {
+    return std::vector<Names>{names_of(g_objects), column(g_scripts, [](const Script& s) { return s.owner_object; }),
+                              names_of(g_tiles)};
+  };
+  fill();
+  for (const std::string& n : objects) delete_object(n);
+  for (const std::string& n : tiles) delete_tile(n);
+  const std::vector<Names> in_turn = lists();
+  EXPECT_EQ(in_turn, (std::vector<Names>{{"other", "i3"}, {"other", "i3"}, {"t2"}}));
+
+  fill();
+  delete_objects(objects);
+  delete_tiles(tiles);
+  EXPECT_EQ(lists(), in_turn);
+  std::vector<bool> kept;
+  for (int image : tile_images) kept.push_back(image_exists(image));
+  EXPECT_EQ(kept, (std::vector<bool>{false, true, false, false}));
+}
+
 TEST_F(Cascades, BorrowedAndBuiltinImagesAreNeverFreed) {
   int card = create_image(91, 150, 100);
   int frame = create_image(kAnyImage, 4, 4);

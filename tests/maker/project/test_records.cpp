@@ -219,6 +219,40 @@ TEST_F(Records, FirstFrameImageSkipsOtherSprites) {
   EXPECT_EQ(sprite_first_frame_image("c"), -1);
 }
 
+// The indexes give what the linear lookups give, for names held twice,
+// frames of several sprites interleaved, an empty name and names none has;
+// and a sprite's frames in list order.
+TEST_F(Records, NameIndexesFindWhatTheLookupsFindAndFollowListOrder) {
+  for (const char* name : {"a", "b", "a", "", "Ab"}) {
+    Sprite s;
+    s.name = name;
+    g_sprites.append(s);
+  }
+  g_frames.append({"0", "b", 200});
+  g_frames.append({"0", "a", 100});
+  g_frames.append({"1", "b", 201});
+  g_frames.append({"0", "", 300});
+  g_frames.append({"1", "a", 101});
+  g_frames.append({"2", "b", 202});
+  const NameIndex sprites = sprites_by_name(), frames = frames_by_sprite();
+  for (const char* name : {"a", "b", "", "Ab", "A", "c"}) {
+    EXPECT_EQ(sprites.first(name), sprite_index_by_name(name)) << name;
+    const int first = frames.first(name);
+    EXPECT_EQ(first < 0 ? -1 : g_frames[first].image, sprite_first_frame_image(name)) << name;
+  }
+  struct Case {
+    const char* sprite;
+    std::vector<int> images;
+  } cases[] = {{"a", {100, 101}}, {"b", {200, 201, 202}}, {"", {300}}, {"c", {}}};
+  for (const Case& c : cases) {
+    std::vector<int> images;
+    for (int f = frames.first(c.sprite); f >= 0; f = frames.next(f)) images.push_back(g_frames[f].image);
+    EXPECT_EQ(images, c.images) << c.sprite;
+  }
+  EXPECT_EQ(frames.next(-1), -1);
+  EXPECT_EQ(frames.next(g_frames.count()), -1);
+}
+
 TEST_F(Records, TileGroupNeedsAllThreeToMatch) {
   Tile t;
   t.scene_name = "s";
