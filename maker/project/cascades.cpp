@@ -113,7 +113,7 @@ int delete_object(const std::string& name) {
 }
 
 int delete_objects(const std::vector<std::string>& names) {
-  remove_objects(NameSet(names.begin(), names.end()));
+  if (!names.empty()) remove_objects(NameSet(names.begin(), names.end()));
   return 0;
 }
 
@@ -147,7 +147,7 @@ int delete_tile(const std::string& name) {
 }
 
 int delete_tiles(const std::vector<std::string>& names) {
-  remove_tiles(NameSet(names.begin(), names.end()));
+  if (!names.empty()) remove_tiles(NameSet(names.begin(), names.end()));
   return 0;
 }
 
