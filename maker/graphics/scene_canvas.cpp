@@ -94,9 +94,9 @@ void draw_instance(imaging::Canvas& c, const GameObject& o, Origin origin) {
   }
 }
 
-// The pixels an instance can draw on, for any origin its sprite may have:
-// from where the largest origin puts it, on by the range of origins when
-// the origin moves it, that is when it has a picture.
+// The pixels an instance can draw on whatever its sprite's origin: from
+// where the largest origin puts its picture to where the smallest does,
+// plus the picture's size. The placeholder does not move with the origin.
 void cover_instance(SceneDrawItem& item, const GameObject& o, const Origins& origins) {
   const Look look = look_of(o, Origin{origins.max_x, origins.max_y});
   const bool moves = imaging::image_exists(o.sprite_image);
