@@ -213,7 +213,7 @@ class BackgroundDialog {
     for (const Tile& t : g_tiles)
       if (t.background_name == background && (t.source_left > image.width || t.source_top > image.height))
         outside.push_back(t.name);
-    for (const std::string& tile : outside) delete_tile(tile);
+    delete_tiles(outside);
     for (const Tile& t : g_tiles) {
       imaging::Image* target = imaging::image_ptr(t.image);
       if (t.background_name != background || !target) continue;
