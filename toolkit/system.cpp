@@ -40,6 +40,19 @@ bool on_screen(GtkWidget* window) {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   return true;
 }
+
+// Runs GTK's loop until the window is on screen (or gone, or hidden, or the
+// window manager has not put it up in time); true when it is on screen.
+bool wait_until_on_screen(int window) {
+  bool given_up = false;
+  const guint timer = g_timeout_add(kMostWaitForShowingMs, wake, &given_up);
+  bool shown = false;
+  for (detail::WindowRec* w; !given_up && (w = detail::find_window(window)) &&
+                             gtk_widget_get_visible(w->window) && !(shown = on_screen(w->window));)
+    gtk_main_iteration_do(TRUE);
+  if (!given_up) g_source_remove(timer);
+  return shown;
+}
 }  // namespace
 
 void pause(int ms) {
@@ -58,15 +71,18 @@ void pause(int ms) {
 
 void pause_shown(int window, int ms) {
   if (ms <= 0) return;
-  if (!instant) {
-    bool given_up = false;
-    const guint timer = g_timeout_add(kMostWaitForShowingMs, wake, &given_up);
-    for (detail::WindowRec* w; !given_up && (w = detail::find_window(window)) &&
-                               gtk_widget_get_visible(w->window) && !on_screen(w->window);)
-      gtk_main_iteration_do(TRUE);
-    if (!given_up) g_source_remove(timer);
-  }
+  if (!instant) wait_until_on_screen(window);
   pause(ms);
+}
+
+void wait_until_drawn(int window) {
+  if (!wait_until_on_screen(window)) return;
+  // The expose events of the showing came before the X server's answer
+  // that it is viewable and have been handled: what they asked to draw is
+  // drawn now, and the round trip sees it done on the server.
+  GtkWidget* gw = detail::find_window(window)->window;
+  gdk_window_process_updates(gtk_widget_get_window(gw), TRUE);
+  gdk_display_sync(gtk_widget_get_display(gw));
 }
 
 void set_instant_pause(bool on) { instant = on; }

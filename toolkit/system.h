@@ -15,6 +15,11 @@ long long total_paused_ms();  // sum of every pause asked for, for tests
 // window manager may put a window up long after it was asked to, and a
 // notice must still stay readable for its full time.
 void pause_shown(int window, int ms);
+// Returns once the window is on the screen with all of it drawn, so that a
+// notice put up before a long piece of work is seen during the work rather
+// than after it (the work holds up the loop that would draw it). Gives up
+// on a window the window manager does not put up within a few seconds.
+void wait_until_drawn(int window);
 
 struct TimeOfDay {
   int hour = 0, minute = 0, second = 0;

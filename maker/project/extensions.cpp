@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "toolkit/files.h"
-
+#include "toolkit/system.h"
 #include "toolkit/widgets.h"
 #include "toolkit/window.h"
 
@@ -141,6 +141,8 @@ int open_wait_window(int picture) {
   int window = tk::open_window(tk::kAny, 0, 0, 400, 160, "Please wait...",
                                tk::kWindowBorderless | tk::kWindowCentred);
   tk::image_view(tk::kAny, 0, 0, 400, 160, picture);
+  // The work that follows holds up the loop that would draw the window.
+  tk::wait_until_drawn(window);
   return window;
 }
 

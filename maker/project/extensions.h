@@ -34,6 +34,6 @@ int save_project_extension_list(const std::vector<std::string>& base_names);
 int scan_installed_extensions();
 
 // The 400 x 160 borderless "Please wait..." window showing a built-in picture,
-// centred; its window number, or -1 when there is no display. The caller
-// closes it with tk::close_window.
+// centred, on the screen and drawn when this returns; its window number, or
+// -1 when there is no display. The caller closes it with tk::close_window.
 int open_wait_window(int picture);

@@ -315,12 +315,15 @@ bool open_project_file(const std::string& name) {
       show_error("This project requires a new program version (v" + std::to_string(version) + ").");
       return false;
     }
+    // Checking and reading take a while on a large project: the wait
+    // window is up before them.
+    wait = open_wait_window(kOpeningPicture);
     ProjectFileIndex index;
     if (!project_file_intact(first.data, first.size, &index)) {
+      tk::close_window(wait);
       show_error("The project file " + path + " is damaged and cannot be opened.");
       return false;
     }
-    wait = open_wait_window(kOpeningPicture);
     debug_log_line("Opening file..." + name);
     open_lists.swap_with_program();
     try {

@@ -138,6 +138,39 @@ TEST_F(Windows, CentredWindowLiesInTheMiddleOfTheScreen) {
   EXPECT_EQ(first_monitor_width(), sw);
 }
 
+// A notice put up before a long piece of work must be seen during the
+// work, when nothing runs the loop that would draw it: once waited for, its
+// picture is on the screen as the X server shows it.
+TEST_F(Windows, NoticeWaitedForIsOnTheScreenDrawn) {
+  const int picture = imaging::create_image(kAny, 400, 160);
+  imaging::Image* p = imaging::image_ptr(picture);
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 400; ++x) {
+      uint8_t* px = p->at(x, y);
+      px[0] = uint8_t(x), px[1] = uint8_t(y), px[2] = uint8_t(x < 200 ? 40 : 220), px[3] = 255;
+    }
+  const int notice = open_window(kAny, 0, 0, 400, 160, "Please wait...", kWindowBorderless | kWindowCentred);
+  image_view(kAny, 0, 0, 400, 160, picture);
+  wait_until_drawn(notice);
+
+  // Read from the screen itself, without running the loop.
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_window_of(notice)->window, &x, &y);
+  GdkPixbuf* shown = gdk_pixbuf_get_from_drawable(nullptr, gdk_get_default_root_window(), nullptr,
+                                                  x, y, 0, 0, 400, 160);
+  ASSERT_NE(shown, nullptr);
+  int differing = 0;
+  for (int row = 0; row < 160; ++row)
+    for (int column = 0; column < 400; ++column) {
+      const guchar* s = gdk_pixbuf_get_pixels(shown) + row * gdk_pixbuf_get_rowstride(shown) +
+                        column * gdk_pixbuf_get_n_channels(shown);
+      const uint8_t* want = p->at(column, row);
+      if (s[0] != want[0] || s[1] != want[1] || s[2] != want[2]) ++differing;
+    }
+  g_object_unref(shown);
+  EXPECT_EQ(differing, 0) << "of 400 x 160 pixels at " << x << ", " << y;
+}
+
 TEST_F(Windows, CloseBoxRaisesACloseRequestAndLeavesTheWindowOpen) {
   open_window(22, 0, 0, 200, 100, "Close me");
   tk::test::take_events();
