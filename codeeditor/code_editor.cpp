@@ -405,7 +405,9 @@ void editor_set_text(int widget, const std::string& text, int empty_undo) {
   if (!e) return;
   send_text(*e, SCI_SETTEXT, 0, text.c_str());
   if (empty_undo) send(*e, SCI_EMPTYUNDOBUFFER);
-  restyle_all(*e);
+  // The new text is all unstyled, and Scintilla asks for the styles of
+  // lines as it needs them (drawing them, folding over them): a long text
+  // is styled as far as it is seen, not whole before it is first drawn.
 }
 
 std::string editor_get_text(int widget) {

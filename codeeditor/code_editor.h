@@ -128,6 +128,8 @@ void editor_set_margin_width(int widget, int margin, int width);
 void editor_set_tabs(int widget, int tab_width, int spaces);
 
 // ---- text ----
+// The text is styled as Scintilla needs its lines (SCN_STYLENEEDED), not
+// here; SCI_COLOURISE styles it all at once.
 void editor_set_text(int widget, const std::string& text, int empty_undo);
 std::string editor_get_text(int widget);
 std::string editor_get_line(int widget, int line);

@@ -13,6 +13,7 @@
 #include "maker/project/records.h"
 #include "maker/project/state.h"
 #include "toolkit/gtk_access.h"
+#include "toolkit/testing.h"
 #include "toolkit/toolkit.h"
 
 namespace editor_test {
@@ -60,7 +61,11 @@ class EditorTest : public testing::Test {
   void TearDown() override { tk::close_window(window); }
 
   void javascript() { setup_javascript_editor(ed); }
-  void set(const std::string& text) { editor_set_text(ed, text, 1); }
+  // The text set and styled whole, as drawing all of it would have it.
+  void set(const std::string& text) {
+    editor_set_text(ed, text, 1);
+    colourise();
+  }
   sptr_t send(unsigned int message, uptr_t w = 0, sptr_t l = 0) { return editor_send(ed, message, w, l); }
 
   std::string styles() {

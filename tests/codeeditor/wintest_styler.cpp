@@ -186,6 +186,23 @@ TEST_F(StylerTest, RestyleStopsAtTheEndPositionButSetsFoldLevels) {
   EXPECT_EQ(fold_levels(), (std::vector<int>{0x2400, 0x401, 0x401, 0x401}));
 }
 
+// A long text is styled as far as it is drawn, so that a window opening on
+// a long event's code shows it without styling all of it first; what is
+// drawn has its styles.
+TEST_F(StylerTest, NewTextIsStyledAsFarAsItIsDrawn) {
+  javascript();
+  std::string text;
+  for (int line = 0; line < 2000; ++line) text += "x = 1; // c\n";
+  editor_set_text(ed, text, 1);
+  EXPECT_EQ(send(SCI_GETENDSTYLED), 0);
+  ASSERT_TRUE(tk::test::settle(window));
+  const sptr_t styled = send(SCI_GETENDSTYLED);
+  EXPECT_GE(styled, send(SCI_POSITIONFROMLINE, send(SCI_LINESONSCREEN)));
+  EXPECT_LT(styled, send(SCI_GETLENGTH) / 10);
+  EXPECT_EQ(send(SCI_GETSTYLEAT, 4), 5);
+  EXPECT_EQ(send(SCI_GETSTYLEAT, 7), 3);
+}
+
 TEST_F(StylerTest, BuiltInStylerWithoutLanguageStyler) {
   // The token styler alone: no comments, prefixes and suffixes from the table.
   editor_add_words(ed, "$", 5, kWordPrefixAdjacent);
