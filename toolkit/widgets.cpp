@@ -572,6 +572,13 @@ void refit_labels(const WidgetRec* moved, const Spot& before, const Spot& after)
 namespace {
 struct FontRec {
   PangoFontDescription* desc = nullptr;
+  // Labels take the font from a style of GTK's resource files that matches
+  // them by name, so that the labels of one font share a style. A font set
+  // on each label (gtk_widget_modify_font) makes GTK keep a style for each
+  // and register it with the theme's, a list searched and trimmed whenever
+  // a label is made or freed: thousands of labels (the resource browser's)
+  // took time growing with the square of their number.
+  std::string label_style;  // its name; made when first used
   ~FontRec() {
     if (desc) pango_font_description_free(desc);
   }
@@ -582,6 +589,29 @@ int next_font = kFirstDynamicNumber;
 PangoFontDescription* font_desc(int font) {
   auto it = fonts.find(font);
   return it == fonts.end() ? nullptr : it->second->desc;
+}
+
+// The widget name that gives a label the font; nullptr for the default font.
+const char* label_style_name(int font) {
+  auto it = fonts.find(font);
+  if (it == fonts.end()) return nullptr;
+  FontRec& f = *it->second;
+  if (f.label_style.empty()) {
+    // Each loading its own name: a number loaded again names another font.
+    static int made = 0;
+    f.label_style = "quillop-label-font-" + std::to_string(++made);
+    gchar* described = pango_font_description_to_string(f.desc);
+    std::string quoted;
+    for (const char* c = described; *c; ++c) {
+      if (*c == '"' || *c == '\\') quoted += '\\';
+      quoted += *c;
+    }
+    g_free(described);
+    const std::string rc = "style \"" + f.label_style + "\" { font_name = \"" + quoted + "\" }\n" +
+                           "widget \"*." + f.label_style + "\" style \"" + f.label_style + "\"\n";
+    gtk_rc_parse_string(rc.c_str());
+  }
+  return f.label_style.c_str();
 }
 
 void font_on(GtkWidget* w, PangoFontDescription* desc) {
@@ -606,6 +636,10 @@ void apply_font(WidgetRec& rec) {
     return;
   }
   if (rec.kind == WidgetKind::ScrollArea || rec.kind == WidgetKind::Container) return;
+  if (rec.kind == WidgetKind::Label) {
+    gtk_widget_set_name(rec.main, label_style_name(rec.font));
+    return;
+  }
   font_on(rec.main, desc);
 }
 }  // namespace detail

@@ -190,6 +190,22 @@ TEST_F(Widgets, LabelsAlignAndColour) {
   EXPECT_EQ(widget_font(l), -1);
 }
 
+// Labels of one font share one GTK style: a style for each of thousands of
+// labels made GTK's bookkeeping of styles grow with the square of their
+// number.
+TEST_F(Widgets, LabelsOfOneFontShareTheirStyle) {
+  load_font(122, "Arial", 11, kFontBold);
+  int labels[3];
+  for (int i = 0; i < 3; ++i) {
+    labels[i] = label(kAny, 10, 10 + 30 * i, 150, 20, "sprite_" + std::to_string(i));
+    set_font(labels[i], 122);
+  }
+  process_pending();
+  GtkStyle* shared = gtk_widget_get_style(gtk_widget_of(labels[0]));
+  EXPECT_EQ(pango_font_description_get_weight(shared->font_desc), PANGO_WEIGHT_BOLD);
+  for (int l : labels) EXPECT_EQ(gtk_widget_get_style(gtk_widget_of(l)), shared);
+}
+
 // A label's text is drawn smaller while a neighbour covers the end of the
 // label, and whole at its own size again once the neighbour goes, whichever
 // way the neighbour comes and goes, and after the label was laid out.
