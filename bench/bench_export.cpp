@@ -1,13 +1,14 @@
 // Exporting the large project (pauses off), beside the floors of writing a
 // file of the same size as its game.js, and the two largest sections alone.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "bench/large_project.h"
 #include "imaging/image.h"
 #include "maker/export/export.h"
@@ -24,19 +25,16 @@ namespace fs = std::filesystem;
 // and with an engine template of about 100 KB around the eleven markers. One
 // directory a scale; the lists hold the project of the scale last asked for.
 void prepare(int scale = 1) {
-  static std::map<int, std::string> dirs;
+  static std::map<int, std::unique_ptr<ScratchDirectory>> dirs;
   static int current = 0;
   if (current == scale) return;
   current = scale;
   if (!dirs.count(scale)) {
-    std::string dir = (fs::temp_directory_path() / "quillop-bench-XXXXXX").string();
-    if (!mkdtemp(dir.data())) std::abort();
-    dirs[scale] = dir;
-    fs::current_path(dir);
+    dirs[scale] = std::make_unique<ScratchDirectory>();
     fs::create_directories("Projects/large");
     fs::create_directories("Extensions");
   }
-  fs::current_path(dirs[scale]);
+  fs::current_path(dirs[scale]->dir);
   LargeProjectOptions options;
   options.tile_images = false;
   options.scale = scale;

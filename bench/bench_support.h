@@ -34,8 +34,10 @@ struct ScratchDirectory {
     dir = mkdtemp(tmpl) ? tmpl : ".";
     if (chdir(dir.c_str()) != 0) dir = ".";
   }
+  // The folder goes even when the directory to go back to went first (one
+  // scratch directory made inside another's time).
   ~ScratchDirectory() {
-    if (chdir(old.c_str()) != 0) return;
+    if (chdir(old.c_str()) != 0 && chdir("/") != 0) return;
     std::error_code ignored;
     if (dir != ".") std::filesystem::remove_all(dir, ignored);
   }
