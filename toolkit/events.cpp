@@ -139,9 +139,24 @@ void note_popped(const Event& e) {
 
 using namespace detail;
 
+namespace {
+// GTK's pending work, handled until it queues an event: GTK's own work in
+// the background (a long text laid out a piece at a time when nothing else
+// is due) must not keep the user's click from the program meanwhile.
+void handle_pending_until_event() {
+  if (testing) {
+    process_pending_now();
+    return;
+  }
+  gint64 end = g_get_monotonic_time() + 250000;
+  gdk_flush();
+  while (queue.empty() && gtk_events_pending() && g_get_monotonic_time() < end) gtk_main_iteration_do(FALSE);
+}
+}  // namespace
+
 Event wait_event() {
   for (;;) {
-    process_pending_now();
+    handle_pending_until_event();
     if (!queue.empty()) {
       if (testing && queue.front().type == kEventTimer && over_timer_budget()) continue;
       current = queue.front();

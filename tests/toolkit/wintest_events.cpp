@@ -95,6 +95,26 @@ TEST_F(Events, ASlowRedrawLeavesAtMostOneTickOfATimerWaiting) {
   EXPECT_EQ(queued.back(), (Event{kEventWidget, 63, 65, kLeftClick}));
 }
 
+// GTK's own work in the background (an idle source, as a text view laying
+// out a long text a piece at a time) does not hold back an event queued
+// meanwhile: waiting for an event hands over the queued one first.
+TEST_F(Events, BackgroundWorkDoesNotHoldBackAQueuedEvent) {
+  set_test_mode(false);
+  int background_runs = 0;
+  const guint background = g_idle_add(
+      [](gpointer runs) -> gboolean {
+        ++*static_cast<int*>(runs);
+        return TRUE;
+      },
+      &background_runs);
+  post_event(kEventWidget, 63, 65, kLeftClick);
+  const Event got = wait_event();
+  g_source_remove(background);
+  set_test_mode(true);
+  EXPECT_EQ(got, (Event{kEventWidget, 63, 65, kLeftClick}));
+  EXPECT_EQ(background_runs, 0);
+}
+
 TEST_F(Events, ALoopOnTimersAloneStopsAfterItsBudget) {
   set_failure_handler(nullptr);
   set_idle_timer_budget(5);
