@@ -52,10 +52,24 @@ void show_image(WidgetRec& rec, int image) {
 // browser of N cards cost N squared. They paint their own background, as a
 // window of their own did, and the area they lie on takes the presses and
 // hands them to the picture under the pointer.
-gboolean on_windowless_expose(GtkWidget* w, GdkEventExpose* e, gpointer) {
-  gdk_draw_rectangle(e->window, w->style->bg_gc[GTK_WIDGET_STATE(w)], TRUE, e->area.x, e->area.y,
-                     e->area.width, e->area.height);
-  return FALSE;  // the picture or text follows
+// A background colour of their own is kept in their record and painted from
+// there: given to each of thousands of widgets through its GTK style, it
+// made GTK keep a style for each and register it with the theme's, in a list
+// searched and trimmed with every widget made and freed.
+gboolean on_windowless_expose(GtkWidget* w, GdkEventExpose* e, gpointer data) {
+  const WidgetRec* rec = find_widget(GPOINTER_TO_INT(data));
+  if (!rec || rec->back < 0) {
+    gdk_draw_rectangle(e->window, w->style->bg_gc[GTK_WIDGET_STATE(w)], TRUE, e->area.x, e->area.y,
+                       e->area.width, e->area.height);
+    return FALSE;  // the picture or text follows
+  }
+  cairo_t* cr = gdk_cairo_create(e->window);
+  const int c = rec->back;
+  cairo_set_source_rgb(cr, (c & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0, ((c >> 16) & 0xff) / 255.0);
+  gdk_cairo_rectangle(cr, &e->area);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  return FALSE;
 }
 
 constexpr const char* kViewOf = "quillop-view-of";
@@ -204,7 +218,6 @@ int image_button(int number, int x, int y, int width, int height, int image, uns
 int image_view(int number, int x, int y, int width, int height, int image, unsigned flags) {
   GtkWidget* img = gtk_image_new();
   gtk_misc_set_alignment(GTK_MISC(img), 0, 0);
-  g_signal_connect(img, "expose-event", G_CALLBACK(on_windowless_expose), nullptr);
   GtkWidget* outer = img;
   if (flags & kImageViewSunken) {
     outer = gtk_frame_new(nullptr);
@@ -214,6 +227,7 @@ int image_view(int number, int x, int y, int width, int height, int image, unsig
   WidgetRec* rec = add_widget(number, WidgetKind::ImageView, outer, img, x, y, width, height, flags);
   if (!rec) return -1;
   show_image(*rec, image);
+  g_signal_connect(img, "expose-event", G_CALLBACK(on_windowless_expose), GINT_TO_POINTER(rec->number));
   g_object_set_data(G_OBJECT(outer), kViewOf, GINT_TO_POINTER(rec->number));
   take_view_clicks(rec->parent_area);
   return rec->number;
@@ -233,14 +247,15 @@ int widget_image(int widget) {
 int label(int number, int x, int y, int width, int height, const std::string& text,
           unsigned flags) {
   GtkWidget* l = gtk_label_new(text.c_str());
-  g_signal_connect(l, "expose-event", G_CALLBACK(on_windowless_expose), nullptr);
   gtk_misc_set_alignment(GTK_MISC(l), flags & kLabelCentre ? 0.5f : flags & kLabelRight ? 1.0f : 0.0f,
                          0);
   gtk_label_set_justify(GTK_LABEL(l), flags & kLabelCentre  ? GTK_JUSTIFY_CENTER
                                       : flags & kLabelRight ? GTK_JUSTIFY_RIGHT
                                                             : GTK_JUSTIFY_LEFT);
   WidgetRec* rec = add_widget(number, WidgetKind::Label, l, l, x, y, width, height, flags);
-  return rec ? rec->number : -1;
+  if (!rec) return -1;
+  g_signal_connect(l, "expose-event", G_CALLBACK(on_windowless_expose), GINT_TO_POINTER(rec->number));
+  return rec->number;
 }
 
 namespace {

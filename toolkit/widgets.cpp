@@ -397,8 +397,15 @@ void set_colour(int widget, ColourRole role, int colour) {
     case WidgetKind::ListView:
       colour_widget(rec->main, role, colour, true);
       break;
+    // These paint their background in the colour of their record.
     case WidgetKind::Label:
-      colour_widget(rec->main, role, colour, false);
+      if (role == ColourRole::Back)
+        gtk_widget_queue_draw(rec->main);
+      else
+        colour_widget(rec->main, role, colour, false);
+      break;
+    case WidgetKind::ImageView:
+      if (role == ColourRole::Back) gtk_widget_queue_draw(rec->main);
       break;
     case WidgetKind::ScrollArea:
     case WidgetKind::Container:

@@ -190,20 +190,59 @@ TEST_F(Widgets, LabelsAlignAndColour) {
   EXPECT_EQ(widget_font(l), -1);
 }
 
-// Labels of one font share one GTK style: a style for each of thousands of
-// labels made GTK's bookkeeping of styles grow with the square of their
-// number.
+// Labels of one font and background share one GTK style: a style for each
+// of thousands of labels made GTK's bookkeeping of styles grow with the
+// square of their number.
 TEST_F(Widgets, LabelsOfOneFontShareTheirStyle) {
   load_font(122, "Arial", 11, kFontBold);
   int labels[3];
   for (int i = 0; i < 3; ++i) {
     labels[i] = label(kAny, 10, 10 + 30 * i, 150, 20, "sprite_" + std::to_string(i));
     set_font(labels[i], 122);
+    set_colour(labels[i], ColourRole::Back, 200 + 256 * 200 + 65536 * 200);
   }
   process_pending();
   GtkStyle* shared = gtk_widget_get_style(gtk_widget_of(labels[0]));
   EXPECT_EQ(pango_font_description_get_weight(shared->font_desc), PANGO_WEIGHT_BOLD);
   for (int l : labels) EXPECT_EQ(gtk_widget_get_style(gtk_widget_of(l)), shared);
+}
+
+// Pictures and labels have no window to be filled with their background:
+// they paint it themselves, in their own colour where they have one, around
+// the picture and the text, as the screen shows.
+TEST_F(Widgets, PicturesAndLabelsShowTheirBackground) {
+  const int red = 255, grey = 200 + 256 * 200 + 65536 * 200;
+  const int picture = imaging::create_image(kAny, 10, 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) {
+      uint8_t* px = imaging::image_ptr(picture)->at(x, y);
+      px[0] = 0, px[1] = 0, px[2] = 255, px[3] = 255;
+    }
+  const int view = image_view(kAny, 10, 10, 50, 50, picture, kImageViewSunken);
+  set_colour(view, ColourRole::Back, red);
+  const int l = label(kAny, 100, 10, 150, 20, "x", kLabelCentre);
+  set_colour(l, ColourRole::Back, grey);
+  ASSERT_TRUE(tk::test::settle(63));
+  struct Case {
+    int widget, x, y, rgb;  // a point of the widget and its colour
+  } cases[] = {{view, 5, 5, 0x0000ff}, {view, 40, 40, 0xff0000}, {l, 2, 10, 0xc8c8c8}, {l, 147, 2, 0xc8c8c8}};
+  for (const Case& c : cases) {
+    GtkWidget* w = gtk_widget_of(c.widget);
+    int ox = 0, oy = 0;
+    gdk_window_get_origin(w->window, &ox, &oy);
+    int shown = -1;
+    eventually([&] {
+      GdkPixbuf* p = gdk_pixbuf_get_from_drawable(nullptr, gdk_get_default_root_window(), nullptr,
+                                                  ox + w->allocation.x + c.x, oy + w->allocation.y + c.y,
+                                                  0, 0, 1, 1);
+      if (!p) return false;
+      const guchar* px = gdk_pixbuf_get_pixels(p);
+      shown = px[0] << 16 | px[1] << 8 | px[2];
+      g_object_unref(p);
+      return shown == c.rgb;
+    });
+    EXPECT_EQ(shown, c.rgb) << "widget " << c.widget << " at " << c.x << ", " << c.y;
+  }
 }
 
 // A label's text is drawn smaller while a neighbour covers the end of the
