@@ -140,7 +140,32 @@ void note_popped(const Event& e) {
 using namespace detail;
 
 namespace {
-// GTK's pending work, handled until it queues an event: GTK's own work in
+// One pass of GLib's loop that runs only what is due at a priority of
+// `lowest` or higher; false when nothing is. (GLib's own check runs the
+// first source due, whatever its priority, so what is due before polling
+// decides first.)
+bool dispatch_due_up_to(gint lowest) {
+  GMainContext* context = g_main_context_default();
+  if (!g_main_context_acquire(context)) return false;
+  gint highest = G_MAXINT;
+  const bool ready = g_main_context_prepare(context, &highest);
+  bool due = false;
+  if (!ready || highest <= lowest) {
+    const gint limit = ready ? highest : lowest;
+    std::vector<GPollFD> fds(16);
+    gint timeout = 0, n;
+    while ((n = g_main_context_query(context, limit, &timeout, fds.data(), fds.size())) > int(fds.size()))
+      fds.resize(n);
+    g_poll(fds.data(), n, 0);
+    due = g_main_context_check(context, limit, fds.data(), n);
+    if (due) g_main_context_dispatch(context);
+  }
+  g_main_context_release(context);
+  return due;
+}
+
+// GTK's pending work. Once an event is queued only what the screen needs
+// still runs (resizing and redrawing, and what outranks them); GTK's work in
 // the background (a long text laid out a piece at a time when nothing else
 // is due) must not keep the user's click from the program meanwhile.
 void handle_pending_until_event() {
@@ -150,7 +175,12 @@ void handle_pending_until_event() {
   }
   gint64 end = g_get_monotonic_time() + 250000;
   gdk_flush();
-  while (queue.empty() && gtk_events_pending() && g_get_monotonic_time() < end) gtk_main_iteration_do(FALSE);
+  while (gtk_events_pending() && g_get_monotonic_time() < end) {
+    if (queue.empty())
+      gtk_main_iteration_do(FALSE);
+    else if (!dispatch_due_up_to(GDK_PRIORITY_REDRAW))
+      break;
+  }
 }
 }  // namespace
 

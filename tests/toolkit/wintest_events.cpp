@@ -2,6 +2,8 @@
 // starting other programs.
 #include "wintest_fixture.h"
 
+#include "toolkit/gtk_access.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sys/stat.h>
@@ -97,8 +99,23 @@ TEST_F(Events, ASlowRedrawLeavesAtMostOneTickOfATimerWaiting) {
 
 // GTK's own work in the background (an idle source, as a text view laying
 // out a long text a piece at a time) does not hold back an event queued
-// meanwhile: waiting for an event hands over the queued one first.
-TEST_F(Events, BackgroundWorkDoesNotHoldBackAQueuedEvent) {
+// meanwhile, but what the screen needs does: a window due for a redraw is
+// drawn before the event is handed over, or a busy program would never
+// repaint.
+TEST_F(Events, AQueuedEventGoesBeforeBackgroundWorkButAfterRedrawing) {
+  open_window(63, 0, 0, 200, 100, "Redrawn");
+  GtkWidget* area = gtk_widget_of(canvas(kAny, 10, 10, 100, 50));
+  ASSERT_TRUE(eventually([area] { return GTK_WIDGET_MAPPED(area); }));
+  tk::test::take_events();
+  int exposes = 0;
+  const guint expose = g_signal_lookup("expose-event", GTK_TYPE_WIDGET);
+  const gulong counting = g_signal_add_emission_hook(
+      expose, 0,
+      [](GSignalInvocationHint*, guint, const GValue*, gpointer n) -> gboolean {
+        ++*static_cast<int*>(n);
+        return TRUE;
+      },
+      &exposes, nullptr);
   set_test_mode(false);
   int background_runs = 0;
   const guint background = g_idle_add(
@@ -107,12 +124,15 @@ TEST_F(Events, BackgroundWorkDoesNotHoldBackAQueuedEvent) {
         return TRUE;
       },
       &background_runs);
+  gtk_widget_queue_draw(area);
   post_event(kEventWidget, 63, 65, kLeftClick);
   const Event got = wait_event();
   g_source_remove(background);
+  g_signal_remove_emission_hook(expose, counting);
   set_test_mode(true);
   EXPECT_EQ(got, (Event{kEventWidget, 63, 65, kLeftClick}));
   EXPECT_EQ(background_runs, 0);
+  EXPECT_GE(exposes, 1);
 }
 
 TEST_F(Events, ALoopOnTimersAloneStopsAfterItsBudget) {

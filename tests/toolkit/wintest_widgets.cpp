@@ -205,6 +205,20 @@ TEST_F(Widgets, LabelsOfOneFontShareTheirStyle) {
   GtkStyle* shared = gtk_widget_get_style(gtk_widget_of(labels[0]));
   EXPECT_EQ(pango_font_description_get_weight(shared->font_desc), PANGO_WEIGHT_BOLD);
   for (int l : labels) EXPECT_EQ(gtk_widget_get_style(gtk_widget_of(l)), shared);
+
+  // A family name comes from the project file, so it may hold anything the
+  // style's own text gives a meaning to.
+  int font = 123;
+  for (const char* family : {"Odd\"Family\\Name", "Two\nLines } style \"x\" { font_name = \"Serif\" }", "Tab\there"}) {
+    SCOPED_TRACE(family);
+    load_font(font, family, 11, kFontItalic);
+    const int l = label(kAny, 10, 100, 150, 20, "sprite");
+    set_font(l, font++);
+    process_pending();
+    const PangoFontDescription* got = gtk_widget_get_style(gtk_widget_of(l))->font_desc;
+    EXPECT_STREQ(pango_font_description_get_family(got), family);
+    EXPECT_EQ(pango_font_description_get_style(got), PANGO_STYLE_ITALIC);
+  }
 }
 
 // Pictures and labels have no window to be filled with their background:
