@@ -30,7 +30,8 @@ cd "$work" || exit 1
 fail() {
   local shot
   shot="${QUILLOP_TEST_KEEP:-$PWD}/program-fail-$case_name-$(date +%s)-$$.png"
-  import -window root "$shot" 2>/dev/null && echo "screen at the failure: $shot"
+  [ -x "${QUILLOP_SCREEN_SHOT:-}" ] && "$QUILLOP_SCREEN_SHOT" shot "$shot" 2>/dev/null &&
+    echo "screen at the failure: $shot"
   echo "FAIL: $*"
   cat "$work/.out" 2>/dev/null
   exit 1
