@@ -131,6 +131,12 @@ struct Quiet {
 void push(const Event& event);
 void push_widget_event(int widget, int subtype);
 
+// An area to place widgets in (a GtkLayout), and placing and moving its
+// children, at a cost that does not grow with their number (toolkit/area.cpp).
+GtkWidget* area_new();
+void area_put(GtkWidget* area, GtkWidget* child, int x, int y);
+void area_move(GtkWidget* area, GtkWidget* child, int x, int y);
+
 // Where new widgets go: the top of the stack of places.
 struct Place {
   int window = -1;

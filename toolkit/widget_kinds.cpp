@@ -340,7 +340,7 @@ int scroll_area(int number, int x, int y, int width, int height, int inner_width
                                       flags & kScrollEtched   ? GTK_SHADOW_ETCHED_IN
                                       : flags & kScrollRaised ? GTK_SHADOW_OUT
                                                               : GTK_SHADOW_NONE);
-  GtkWidget* layout = gtk_layout_new(nullptr, nullptr);
+  GtkWidget* layout = area_new();
   gtk_container_add(GTK_CONTAINER(scroll), layout);
   WidgetRec* rec = add_widget(number, WidgetKind::ScrollArea, scroll, scroll, x, y, width, height, flags);
   if (!rec) return -1;
@@ -395,7 +395,7 @@ int container(int number, int x, int y, int width, int height, unsigned flags) {
   gtk_frame_set_shadow_type(GTK_FRAME(frame), flags & kContainerFlat     ? GTK_SHADOW_NONE
                                               : flags & kContainerRaised ? GTK_SHADOW_OUT
                                                                          : GTK_SHADOW_ETCHED_IN);
-  GtkWidget* layout = gtk_layout_new(nullptr, nullptr);
+  GtkWidget* layout = area_new();
   gtk_container_add(GTK_CONTAINER(frame), layout);
   WidgetRec* rec = add_widget(number, WidgetKind::Container, frame, frame, x, y, width, height, flags);
   if (!rec) return -1;

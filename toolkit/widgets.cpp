@@ -207,7 +207,7 @@ WidgetRec* add_widget(int number, WidgetKind kind, GtkWidget* outer, GtkWidget* 
   WidgetRec* r = rec.get();
   widgets[number] = std::move(rec);
   gtk_widget_set_size_request(outer, std::max(0, w), std::max(0, h));
-  gtk_layout_put(GTK_LAYOUT(area), outer, x, y);
+  area_put(area, outer, x, y);
   g_signal_connect(outer, "destroy", G_CALLBACK(on_destroy), GINT_TO_POINTER(number));
   gtk_widget_show_all(outer);
   if (shows_text(kind)) keep_label_whole(outer, number);
@@ -272,10 +272,8 @@ void resize_widget(int widget, int x, int y, int width, int height) {
   if (width != kKeep) rec->w = width;
   if (height != kKeep) rec->h = height;
   index_widget(*rec);
-  // GTK finds the child in a list of all the area's children to move it: a
-  // widget put back where it was is left alone.
-  if (rec->x != was.x || rec->y != was.y)
-    gtk_layout_move(GTK_LAYOUT(rec->parent_area), rec->outer, rec->x, rec->y);
+  // A widget put back where it was is left alone: moving one queues a resize.
+  if (rec->x != was.x || rec->y != was.y) area_move(rec->parent_area, rec->outer, rec->x, rec->y);
   if (rec->w != was.w || rec->h != was.h)
     gtk_widget_set_size_request(rec->outer, std::max(0, rec->w), std::max(0, rec->h));
   if (rec->kind == WidgetKind::Canvas) resize_canvas_image(*rec);
