@@ -172,6 +172,8 @@ struct LastCreated {
 extern LastCreated last_created;
 
 GdkPixbuf* make_pixbuf(const imaging::Image& image);
+// Whether `pb` holds exactly the pixels of `image`.
+bool pixbuf_shows(GdkPixbuf* pb, const imaging::Image& image);
 GdkColor gdk_colour(int colour);
 void apply_font(WidgetRec& rec);
 // ---- texts shown whole (toolkit/widgets.cpp) ----

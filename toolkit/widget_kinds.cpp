@@ -38,6 +38,11 @@ void show_image(WidgetRec& rec, int image) {
   GtkWidget* img = rec.kind == WidgetKind::ImageView ? rec.main : gtk_button_get_image(GTK_BUTTON(rec.main));
   if (!img) return;
   imaging::Image* source = imaging::image_ptr(image);
+  // The same picture again, as when the resource browser is laid out anew,
+  // is left as it is: comparing costs less than making and showing a copy.
+  if (source && gtk_image_get_storage_type(GTK_IMAGE(img)) == GTK_IMAGE_PIXBUF &&
+      pixbuf_shows(gtk_image_get_pixbuf(GTK_IMAGE(img)), *source))
+    return;
   GdkPixbuf* pb = source ? make_pixbuf(*source) : nullptr;
   if (pb) {
     gtk_image_set_from_pixbuf(GTK_IMAGE(img), pb);
