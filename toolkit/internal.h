@@ -131,6 +131,12 @@ struct Quiet {
 void push(const Event& event);
 void push_widget_event(int widget, int subtype);
 
+// An area to place widgets in (a GtkLayout), and placing and moving its
+// children, at a cost that does not grow with their number (toolkit/area.cpp).
+GtkWidget* area_new();
+void area_put(GtkWidget* area, GtkWidget* child, int x, int y);
+void area_move(GtkWidget* area, GtkWidget* child, int x, int y);
+
 // Where new widgets go: the top of the stack of places.
 struct Place {
   int window = -1;
@@ -166,6 +172,8 @@ struct LastCreated {
 extern LastCreated last_created;
 
 GdkPixbuf* make_pixbuf(const imaging::Image& image);
+// Whether `pb` holds exactly the pixels of `image`.
+bool pixbuf_shows(GdkPixbuf* pb, const imaging::Image& image);
 GdkColor gdk_colour(int colour);
 void apply_font(WidgetRec& rec);
 // ---- texts shown whole (toolkit/widgets.cpp) ----

@@ -413,7 +413,7 @@ int panel(int number, int x, int y, int width, int height) {
 int add_tab(int panel, const std::string& text, int image) {
   WidgetRec* rec = find_widget(panel, WidgetKind::Panel);
   if (!rec) return -1;
-  GtkWidget* page = gtk_layout_new(nullptr, nullptr);
+  GtkWidget* page = area_new();
   GtkWidget* box = gtk_hbox_new(FALSE, 4);
   if (GdkPixbuf* pb = picture(image)) {
     gtk_box_pack_start(GTK_BOX(box), gtk_image_new_from_pixbuf(pb), FALSE, FALSE, 0);

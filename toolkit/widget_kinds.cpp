@@ -38,6 +38,11 @@ void show_image(WidgetRec& rec, int image) {
   GtkWidget* img = rec.kind == WidgetKind::ImageView ? rec.main : gtk_button_get_image(GTK_BUTTON(rec.main));
   if (!img) return;
   imaging::Image* source = imaging::image_ptr(image);
+  // The same picture again, as when the resource browser is laid out anew,
+  // is left as it is: comparing costs less than making and showing a copy.
+  if (source && gtk_image_get_storage_type(GTK_IMAGE(img)) == GTK_IMAGE_PIXBUF &&
+      pixbuf_shows(gtk_image_get_pixbuf(GTK_IMAGE(img)), *source))
+    return;
   GdkPixbuf* pb = source ? make_pixbuf(*source) : nullptr;
   if (pb) {
     gtk_image_set_from_pixbuf(GTK_IMAGE(img), pb);
@@ -340,7 +345,7 @@ int scroll_area(int number, int x, int y, int width, int height, int inner_width
                                       flags & kScrollEtched   ? GTK_SHADOW_ETCHED_IN
                                       : flags & kScrollRaised ? GTK_SHADOW_OUT
                                                               : GTK_SHADOW_NONE);
-  GtkWidget* layout = gtk_layout_new(nullptr, nullptr);
+  GtkWidget* layout = area_new();
   gtk_container_add(GTK_CONTAINER(scroll), layout);
   WidgetRec* rec = add_widget(number, WidgetKind::ScrollArea, scroll, scroll, x, y, width, height, flags);
   if (!rec) return -1;
@@ -395,7 +400,7 @@ int container(int number, int x, int y, int width, int height, unsigned flags) {
   gtk_frame_set_shadow_type(GTK_FRAME(frame), flags & kContainerFlat     ? GTK_SHADOW_NONE
                                               : flags & kContainerRaised ? GTK_SHADOW_OUT
                                                                          : GTK_SHADOW_ETCHED_IN);
-  GtkWidget* layout = gtk_layout_new(nullptr, nullptr);
+  GtkWidget* layout = area_new();
   gtk_container_add(GTK_CONTAINER(frame), layout);
   WidgetRec* rec = add_widget(number, WidgetKind::Container, frame, frame, x, y, width, height, flags);
   if (!rec) return -1;

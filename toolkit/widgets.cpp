@@ -2,6 +2,7 @@
 #include "toolkit/widgets.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <unordered_map>
 #include <utility>
@@ -207,7 +208,7 @@ WidgetRec* add_widget(int number, WidgetKind kind, GtkWidget* outer, GtkWidget* 
   WidgetRec* r = rec.get();
   widgets[number] = std::move(rec);
   gtk_widget_set_size_request(outer, std::max(0, w), std::max(0, h));
-  gtk_layout_put(GTK_LAYOUT(area), outer, x, y);
+  area_put(area, outer, x, y);
   g_signal_connect(outer, "destroy", G_CALLBACK(on_destroy), GINT_TO_POINTER(number));
   gtk_widget_show_all(outer);
   if (shows_text(kind)) keep_label_whole(outer, number);
@@ -219,13 +220,29 @@ WidgetRec* add_widget(int number, WidgetKind kind, GtkWidget* outer, GtkWidget* 
 
 GdkPixbuf* make_pixbuf(const imaging::Image& image) {
   if (image.width <= 0 || image.height <= 0) return nullptr;
-  GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height);
-  if (!pb) return nullptr;
-  int stride = gdk_pixbuf_get_rowstride(pb);
-  guchar* dst = gdk_pixbuf_get_pixels(pb);
+  const size_t bytes = size_t(image.width) * size_t(image.height) * 4;
+  if (image.pixels.size() < bytes) return nullptr;
+  // Copied once into a block of our own: gdk_pixbuf_new clears its block
+  // first, which for the pictures of a full browser doubled the cost.
+  auto* copy = static_cast<guchar*>(g_try_malloc(bytes));
+  if (!copy) return nullptr;
+  std::copy_n(image.at(0, 0), bytes, copy);
+  return gdk_pixbuf_new_from_data(copy, GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height,
+                                  image.width * 4, [](guchar* pixels, gpointer) { g_free(pixels); }, nullptr);
+}
+
+bool pixbuf_shows(GdkPixbuf* pb, const imaging::Image& image) {
+  if (!pb || gdk_pixbuf_get_width(pb) != image.width || gdk_pixbuf_get_height(pb) != image.height ||
+      gdk_pixbuf_get_n_channels(pb) != 4 || !gdk_pixbuf_get_has_alpha(pb) ||
+      gdk_pixbuf_get_bits_per_sample(pb) != 8 || image.width <= 0 ||
+      image.pixels.size() < size_t(image.width) * size_t(image.height) * 4)
+    return false;
+  const size_t row = size_t(image.width) * 4;
+  const int stride = gdk_pixbuf_get_rowstride(pb);
+  const guchar* pixels = gdk_pixbuf_get_pixels(pb);
   for (int y = 0; y < image.height; ++y)
-    std::copy_n(image.at(0, y), size_t(image.width) * 4, dst + size_t(y) * size_t(stride));
-  return pb;
+    if (std::memcmp(pixels + size_t(y) * size_t(stride), image.at(0, y), row) != 0) return false;
+  return true;
 }
 
 GdkColor gdk_colour(int colour) {
@@ -272,10 +289,8 @@ void resize_widget(int widget, int x, int y, int width, int height) {
   if (width != kKeep) rec->w = width;
   if (height != kKeep) rec->h = height;
   index_widget(*rec);
-  // GTK finds the child in a list of all the area's children to move it: a
-  // widget put back where it was is left alone.
-  if (rec->x != was.x || rec->y != was.y)
-    gtk_layout_move(GTK_LAYOUT(rec->parent_area), rec->outer, rec->x, rec->y);
+  // A widget put back where it was is left alone: moving one queues a resize.
+  if (rec->x != was.x || rec->y != was.y) area_move(rec->parent_area, rec->outer, rec->x, rec->y);
   if (rec->w != was.w || rec->h != was.h)
     gtk_widget_set_size_request(rec->outer, std::max(0, rec->w), std::max(0, rec->h));
   if (rec->kind == WidgetKind::Canvas) resize_canvas_image(*rec);

@@ -278,7 +278,7 @@ int open_window(int number, int x, int y, int width, int height, const std::stri
     gtk_window_move(win, x, y);
   w.vbox = gtk_vbox_new(FALSE, 0);
   gtk_container_add(GTK_CONTAINER(w.window), w.vbox);
-  w.area = gtk_layout_new(nullptr, nullptr);
+  w.area = area_new();
   gtk_box_pack_end(GTK_BOX(w.vbox), w.area, TRUE, TRUE, 0);
   if (flags & kWindowResizable) gtk_window_set_default_size(win, width, height);
   set_inner_size(w, width, height);

@@ -521,6 +521,73 @@ TEST_F(Widgets, ScrollAreasAndContainersHoldTheWidgetsCreatedInside) {
   EXPECT_TRUE(widget_exists(outside));
 }
 
+// An area's children as GTK holds them: each where the toolkit placed or
+// moved it, in the order placed, after freeing from the middle and adding
+// more, and the one placed last is the one a click on an overlap reaches.
+TEST_F(Widgets, AreasKeepEveryChildInPlaceAndInOrder) {
+  imaging::create_image(91, 40, 30);
+  scroll_area(83, 0, 0, 600, 400, 600, 4000, 1);
+  std::vector<int> placed;
+  for (int i = 0; i < 300; ++i)
+    placed.push_back(i % 2 ? label(kAny, 10 * (i % 7), 12 * i, 40, 12, std::to_string(i))
+                           : image_view(kAny, 10 * (i % 7), 12 * i, 40, 30, 91));
+  for (size_t i = 1; i < placed.size(); i += 3) free_widget(placed[i]);
+  std::erase_if(placed, [](int w) { return !widget_exists(w); });
+  for (size_t i = 0; i < placed.size(); i += 5) resize_widget(placed[i], 300, kKeep, kKeep, kKeep);
+  placed.push_back(image_view(kAny, 500, 0, 40, 30, 91));
+  // Placed last, over the one before it: it takes the click.
+  const int top = image_view(kAny, 510, 10, 40, 30, 91);
+  placed.push_back(top);
+  close_container();
+  ASSERT_TRUE(tk::test::settle(63));
+
+  GtkWidget* area = gtk_bin_get_child(GTK_BIN(gtk_widget_of(83)));
+  GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+  std::vector<GtkWidget*> order;
+  for (GList* c = children; c; c = c->next) order.push_back(GTK_WIDGET(c->data));
+  g_list_free(children);
+  ASSERT_EQ(order.size(), placed.size());
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const int w = placed[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(order[i], gtk_widget_of(w));
+    const GtkAllocation& a = gtk_widget_of(w)->allocation;
+    EXPECT_EQ(a.x, widget_x(w));
+    EXPECT_EQ(a.y, widget_y(w));
+    EXPECT_EQ(a.width, widget_width(w));
+    EXPECT_EQ(a.height, widget_height(w));
+    int x = -1, y = -1;
+    gtk_container_child_get(GTK_CONTAINER(area), gtk_widget_of(w), "x", &x, "y", &y, nullptr);
+    EXPECT_EQ(x, widget_x(w));
+    EXPECT_EQ(y, widget_y(w));
+  }
+  tk::test::take_events();
+  tk::test::click_at(top, 5, 5);
+  EXPECT_EQ(subtypes_of(top), std::vector<int>{kLeftClick});
+  // Set through GTK, the place shows the same way.
+  gtk_container_child_set(GTK_CONTAINER(area), gtk_widget_of(top), "x", 20, nullptr);
+  ASSERT_TRUE(tk::test::settle(63));
+  EXPECT_EQ(gtk_widget_of(top)->allocation.x, 20);
+}
+
+// A picture changed in place and set again shows its new pixels.
+TEST_F(Widgets, SettingAChangedPictureAgainShowsItsNewPixels) {
+  const int picture = imaging::create_image(imaging::kAnyImage, 4, 3);
+  const int v = image_view(kAny, 10, 10, 4, 3, picture);
+  GdkPixbuf* before = gtk_image_get_pixbuf(GTK_IMAGE(gtk_widget_of(v)));
+  set_image(v, picture);  // unchanged: the same pixbuf stays
+  EXPECT_EQ(gtk_image_get_pixbuf(GTK_IMAGE(gtk_widget_of(v))), before);
+  imaging::image_ptr(picture)->at(3, 2)[0] = 0xab;
+  set_image(v, picture);
+  GdkPixbuf* after = gtk_image_get_pixbuf(GTK_IMAGE(gtk_widget_of(v)));
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(gdk_pixbuf_get_pixels(after)[2 * gdk_pixbuf_get_rowstride(after) + 3 * 4], 0xab);
+  // Another size under the same number.
+  imaging::create_image(picture, 5, 3);
+  set_image(v, picture);
+  EXPECT_EQ(gdk_pixbuf_get_width(gtk_image_get_pixbuf(GTK_IMAGE(gtk_widget_of(v)))), 5);
+}
+
 TEST_F(Widgets, ClosingAWindowFreesItsWidgets) {
   int b = button(kAny, 0, 0, 10, 10, "x");
   int p = panel(kAny, 0, 30, 200, 200);

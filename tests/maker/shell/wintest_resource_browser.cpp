@@ -2,6 +2,7 @@
 // cards, right clicks, double clicks and the popup commands.
 #include "imaging/image.h"
 #include "maker/shell/small_windows.h"
+#include "toolkit/gtk_access.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -330,6 +331,44 @@ TEST_F(ShellTest, RebuildShowsChangedListsWithNoWidgetLeftOver) {
   EXPECT_EQ(widgets_showing(kNoImageCard), 0);
   EXPECT_EQ(widgets_showing(kCreateCardPicture), 7);
   for (int k = 0; k < 7; ++k) EXPECT_EQ(widgets_showing(98 + k), 1);
+}
+
+// After New or Open every card is made anew: each shows where the grid puts
+// it, and a click on it reaches its own resource, however many there are.
+TEST_F(ShellTest, CardsMadeAnewSitInTheGridAndTakeTheirOwnClicks) {
+  const int columns = columns_for(tk::panel_page_width(kResourcePanel));
+  const int n = 3 * columns + 2;
+  for (int i = 0; i < n; ++i) new_sprite();
+  rebuild_resource_panel();
+  set_project_modified(0);
+  new_project();  // frees the browser's widgets
+  for (int i = 0; i < n; ++i) new_sprite();
+  g_sprites[0].name = "first";
+  rebuild_resource_panel();
+  std::vector<ResourceEntry> entries = entries_of("Sprites");
+  ASSERT_EQ(entries.size(), size_t(2 * n + 1));
+  GtkWidget* area = gtk_widget_get_parent(tk::gtk_widget_of(shown(entries[0].widget)));
+  GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+  std::vector<GtkWidget*> order;
+  for (GList* c = children; c; c = c->next) order.push_back(GTK_WIDGET(c->data));
+  g_list_free(children);
+  // The banner, then each card and its label, then the create card.
+  ASSERT_EQ(order.size(), entries.size() + 1);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const int w = entries[i].widget;
+    SCOPED_TRACE(i);
+    EXPECT_EQ(order[i + 1], tk::gtk_widget_of(w));
+    const GtkAllocation& a = tk::gtk_widget_of(w)->allocation;
+    const int cell = int(i / 2), x = 10 + 160 * (cell % columns), y = 60 + 130 * (cell / columns);
+    EXPECT_EQ(a.x, x);
+    EXPECT_EQ(a.y, i % 2 == 0 ? y : y + 105);  // labels under their cards
+  }
+  for (int i : {0, columns, n - 1}) {
+    tk::test::right_click(card_of(g_sprites[i].name));
+    run_loop();
+    ASSERT_EQ(marked_entries(), 1);
+    EXPECT_EQ(g_resource_entries[find_menu_target_entry()].name, g_sprites[i].name);
+  }
 }
 
 TEST_F(CardEditorTest, CardsOpenTheDialogOfTheirKindOnTheirOwnResource) {
