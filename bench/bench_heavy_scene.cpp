@@ -6,15 +6,17 @@
 //   with Select, Remove or Place, an arrow key) until the canvas is painted
 //   again and the X server is through with it. Inputs come at every phase of
 //   the timer, so these include its wait (16 ms on average; slowest_ms is
-//   the slowest input of a run). The floor, Nothing, is a key that changes
-//   nothing, which the editor redraws all the same.
+//   the slowest input of a run). The floor, Nothing, is an event of the
+//   window that changes nothing, which the editor redraws whole all the same.
 // - EditorOpen: from the call until the scene shows in the canvas on screen;
 //   the floor is opening the editor on one of the project's small scenes.
 // - WorkThenTick: the same inputs without a window: the canvas rule, then
-//   what a timer tick after a change does (status and draw list, and the
-//   part of the canvas in sight painted). The floor, Nothing, is the tick.
-// - CanvasRule: the rule alone; its floor is one pass over the instances
-//   that reads where each is.
+//   what a timer tick after it does (the status, and what it changed painted
+//   where it is in sight). The floor, Nothing, is a tick after a change it
+//   cannot bound: draw list, status and all in sight painted.
+// - CanvasRule: the rule alone (with the draw list following the records it
+//   changed); its floor is one pass over the instances that reads where each
+//   is. DrawList is the list built anew.
 // Needs a display for the Editor ones.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
@@ -49,6 +51,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kDialogWindow = 63, kDoneButton = 65;
 constexpr int kSightW = 678, kSightH = 524;  // the editor's scroll area less its scroll bars
 constexpr int kActionsPerRun = 8;
+constexpr int kNoWidget = -2;  // an event of the window from no widget
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -124,11 +127,21 @@ struct Work {
     free_scene_canvas_pictures(st);
     for (GameObject& o : g_objects) o.selected = 0;
   }
-  // What the editor's timer does after a change: the status, then the part
-  // in sight painted.
+  // What the editor's timer does after a change of any kind: the draw list
+  // and status, then all in sight painted.
   void tick() {
     update_scene_status(st);
     draw_scene(st, target, 0, 0, kSightW, kSightH);
+    benchmark::DoNotOptimize(target.pixels.data());
+  }
+  // What it does after events of the canvas: the status, then what they
+  // changed painted where it is in sight.
+  void canvas_tick() {
+    const SceneRect part = take_changed_part(st);
+    set_scene_status(st);
+    const int x0 = std::max(part.x0, 0), y0 = std::max(part.y0, 0);
+    const int x1 = std::min(part.x1, kSightW), y1 = std::min(part.y1, kSightH);
+    if (x0 < x1 && y0 < y1) draw_scene(st, target, x0, y0, x1 - x0, y1 - y0);
     benchmark::DoNotOptimize(target.pixels.data());
   }
   void event(int subtype, int x, int y, int key = 0) {
@@ -147,11 +160,12 @@ void BM_Work(benchmark::State& state, Action action) {
   for (auto _ : state) {
     if (action == kArrow)
       work.event(tk::kCanvasKeyDown, 0, 0, k % 2 ? tk::kKeyRight : tk::kKeyLeft);
-    else if (action == kNothing)
-      work.event(tk::kCanvasKeyDown, 0, 0, tk::kKeyHome);
-    else
+    else if (action != kNothing)
       work.event(tk::kLeftClick, point_x(k), point_y(k));
-    work.tick();
+    if (action == kNothing)
+      work.tick();
+    else
+      work.canvas_tick();
     ++k;
   }
   state.counters["items"] = double(g_scene_draw_list.size());
@@ -180,6 +194,12 @@ void BM_CanvasRule(benchmark::State& state, Action action) {
     }
     ++k;
   }
+}
+
+void BM_DrawList(benchmark::State& state) {
+  World& w = world(int(state.range(0)));
+  for (auto _ : state) build_scene_draw_list(g_scenes[w.big].name);
+  state.counters["items"] = double(g_scene_draw_list.size());
 }
 
 // ---- the actions in the editor ----
@@ -259,7 +279,7 @@ std::vector<double> run_editor(const World& w, Action action) {
     if (action == kArrow)
       tk::test::press_key(kDialogWindow, k % 2 ? tk::kKeyLeft : tk::kKeyRight);
     else if (action == kNothing)
-      tk::test::press_key(kDialogWindow, tk::kKeyHome);
+      tk::post_event(tk::kEventWidget, kDialogWindow, kNoWidget, tk::kChange);
     else
       tk::test::click_at(canvas, point_x(k + 1), point_y(k + 1));
   };
@@ -364,6 +384,7 @@ int main(int argc, char** argv) {
       add(std::string("BM_CanvasRule/") + kActionNames[a], [a](benchmark::State& s) { BM_CanvasRule(s, a); })
           ->Iterations(20)
           ->Repetitions(5);
+    add("BM_CanvasRule/DrawList", BM_DrawList)->Iterations(20)->Repetitions(5);
     add("BM_EditorOpen/SmallScene", [](benchmark::State& s) { BM_EditorOpen(s, false); })
         ->UseManualTime()->Iterations(1)->Repetitions(5);
     add("BM_EditorOpen/BigScene", [](benchmark::State& s) { BM_EditorOpen(s, true); })
