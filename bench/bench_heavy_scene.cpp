@@ -59,6 +59,24 @@ double seconds_since(Clock::time_point t) { return std::chrono::duration<double>
 int point_x(int k) { return 20 + (k * 97) % (kSightW - 40); }
 int point_y(int k) { return 20 + (k * 61) % (kSightH - 40); }
 
+// In the editor only what an input changes is painted again, so a click
+// there must hit: a point of one of the instances in sight, another for each k.
+std::pair<int, int> hitting_point(const std::string& scene, int k) {
+  const NameIndex sprites = sprites_by_name(), frames = frames_by_sprite();
+  std::vector<const GameObject*> in_sight;
+  for (const GameObject& o : g_objects)
+    if (o.is_prototype == 0 && o.scene_name == scene && o.x >= 20 && o.x < kSightW - 20 && o.y >= 20 &&
+        o.y < kSightH - 20)
+      in_sight.push_back(&o);
+  for (size_t n = 0; n < in_sight.size(); ++n) {
+    const GameObject& o = *in_sight[(size_t(k) * 7919 + n) % in_sight.size()];
+    for (int dy = -16; dy <= 16; dy += 2)
+      for (int dx = -16; dx <= 16; dx += 2)
+        if (instance_hit(o, sprites, frames, o.x + dx, o.y + dy)) return {o.x + dx, o.y + dy};
+  }
+  return {point_x(k), point_y(k)};
+}
+
 // The heavy project at one scale, in a scratch working directory, its tiles
 // with their pictures cut from their backgrounds as opening cuts them.
 struct World {
@@ -268,6 +286,8 @@ std::vector<double> run_editor(const World& w, Action action) {
   };
   input = [&](int k) {
     const int canvas = ExposeWatch::scene_canvas();
+    const std::pair<int, int> aim = action == kPlace ? std::pair{point_x(k + 1), point_y(k + 1)}
+                                                     : hitting_point(g_scenes[w.big].name, k + 1);
     watch.on_drawn = [&, k] {
       if (!waiting) return;
       waiting = false;
@@ -281,14 +301,15 @@ std::vector<double> run_editor(const World& w, Action action) {
     else if (action == kNothing)
       tk::post_event(tk::kEventWidget, kDialogWindow, kNoWidget, tk::kChange);
     else
-      tk::test::click_at(canvas, point_x(k + 1), point_y(k + 1));
+      tk::test::click_at(canvas, aim.first, aim.second);
   };
   after_ms(300, [&] {
     tk::test::choose_item(nth_widget(tk::WidgetKind::Panel, 0), kSceneTabObjects);
     // The canvas takes the keyboard with a click; for the arrows the click
     // selects what they move.
     tk::test::choose_item(nth_widget(tk::WidgetKind::DropDown, 1), kSceneSelect);
-    tk::test::click_at(ExposeWatch::scene_canvas(), point_x(0), point_y(0));
+    const auto [x, y] = hitting_point(g_scenes[w.big].name, 0);
+    tk::test::click_at(ExposeWatch::scene_canvas(), x, y);
     const int chosen = action == kRemove ? kSceneRemove : action == kPlace ? kScenePlace : kSceneSelect;
     tk::test::choose_item(nth_widget(tk::WidgetKind::DropDown, 1), chosen);
     after_ms(300, [&] { next(0); });
