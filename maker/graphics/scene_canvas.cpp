@@ -120,12 +120,15 @@ SceneRect cover(const Tile& t, const Origins&) {
 void set_cover(SceneDrawItem& item, const SceneRect& r) { item.x0 = r.x0, item.y0 = r.y0, item.x1 = r.x1, item.y1 = r.y1; }
 
 // What the rules of one event change, for the redraw after it: the parts
-// the records were drawn on and are drawn on now, and whether the draw list
-// no longer fits them (a selection alone leaves it as it is).
+// the records were drawn on and are drawn on now, and what the draw list
+// must follow (a selection alone leaves it as it is).
 struct Changes {
   SceneCanvasState& st;
   Origins origins = sprite_origins();
-  bool list = false;
+  bool removed = false;
+  std::vector<int> moved_objects, moved_tiles, placed_objects, placed_tiles;  // indices
+  std::vector<int>& moved(const GameObject&) { return moved_objects; }
+  std::vector<int>& moved(const Tile&) { return moved_tiles; }
 
   template <class T>
   void record(const T& r) {
@@ -147,7 +150,7 @@ void delete_noted(Changes& ch, RecordList<T>& list, const std::vector<int>& chos
   }
   const int before = list.count();
   remove(names);
-  ch.list = true;
+  ch.removed = true;
   if (before - list.count() != int(chosen.size())) ch.everything();
 }
 
@@ -276,8 +279,8 @@ bool can_place_tile(const SceneCanvasState& st) {
 }
 
 void place_noted(Changes& ch, int x, int y) {
-  if (can_place_instance(ch.st)) ch.record(g_objects[place_instance(ch.st, x, y)]), ch.list = true;
-  if (can_place_tile(ch.st)) ch.record(g_tiles[place_tile(ch.st, x, y)]), ch.list = true;
+  if (can_place_instance(ch.st)) ch.record(g_objects[ch.placed_objects.emplace_back(place_instance(ch.st, x, y))]);
+  if (can_place_tile(ch.st)) ch.record(g_tiles[ch.placed_tiles.emplace_back(place_tile(ch.st, x, y))]);
 }
 
 void paint(Changes& ch, int px, int py) {
@@ -336,7 +339,7 @@ void key_on(Changes& ch, RecordList<T>& list, int key, bool (*of_scene)(const T&
       r.x = add_clamped(r.x, dx);
       r.y = add_clamped(r.y, dy);
       ch.record(r);
-      ch.list = true;
+      ch.moved(r).push_back(i);
     }
     chosen.push_back(i);
   }
@@ -346,6 +349,44 @@ void key_on(Changes& ch, RecordList<T>& list, int key, bool (*of_scene)(const T&
 }
 
 bool tile_of(const Tile& t, const std::string& scene) { return t.scene_name == scene; }
+
+// A new record is the last of its list: it goes after the items of higher
+// depth and those of its own depth, but an instance before the tiles.
+void insert_draw_item(const SceneDrawItem& item) {
+  auto at = std::partition_point(g_scene_draw_list.begin(), g_scene_draw_list.end(), [&](const SceneDrawItem& d) {
+    return d.depth > item.depth || (d.depth == item.depth && (item.tile >= 0 || d.tile < 0));
+  });
+  g_scene_draw_list.insert(at, item);
+}
+
+// The draw list follows what the rules changed without a walk over all the
+// records of the scene, but for records that went: then it is built anew.
+// (Indices are checked: the list may be one a change elsewhere left for the
+// next redraw to build anew.)
+void follow_changes(const Changes& ch) {
+  if (ch.removed) return build_scene_draw_list(scene_name(ch.st));
+  if (!ch.moved_objects.empty() || !ch.moved_tiles.empty()) {
+    std::vector<char> object(size_t(g_objects.count())), tile(size_t(g_tiles.count()));
+    for (int i : ch.moved_objects) object[size_t(i)] = 1;
+    for (int i : ch.moved_tiles) tile[size_t(i)] = 1;
+    for (SceneDrawItem& item : g_scene_draw_list) {
+      if (item.object >= 0 && item.object < g_objects.count() && object[size_t(item.object)])
+        set_cover(item, cover(g_objects[item.object], ch.origins));
+      if (item.tile >= 0 && item.tile < g_tiles.count() && tile[size_t(item.tile)])
+        set_cover(item, cover(g_tiles[item.tile], ch.origins));
+    }
+  }
+  for (int i : ch.placed_objects) {
+    SceneDrawItem item{g_objects[i].depth, i, -1};
+    set_cover(item, cover(g_objects[i], ch.origins));
+    insert_draw_item(item);
+  }
+  for (int i : ch.placed_tiles) {
+    SceneDrawItem item{g_tiles[i].depth, -1, i};
+    set_cover(item, cover(g_tiles[i], ch.origins));
+    insert_draw_item(item);
+  }
+}
 
 }  // namespace
 
@@ -565,7 +606,7 @@ void scene_canvas_event(SceneCanvasState& st, const tk::Event& e) {
     key_on<GameObject>(ch, g_objects, e.key, instance_of, "objects", delete_objects);
   if (e.subtype == tk::kCanvasKeyDown && st.tab == kSceneTabTiles)
     key_on<Tile>(ch, g_tiles, e.key, tile_of, "tiles", delete_tiles);
-  if (ch.list) build_scene_draw_list(scene_name(st));
+  follow_changes(ch);
 }
 
 TileRect tileset_rectangle(TileRect before, const Background* b, int picture_width, int picture_height, int sx,

@@ -114,7 +114,7 @@ int place_tile(const SceneCanvasState& state, int x, int y);
 int add_clamped(int value, long long step);
 
 // An event of the scene canvas (pointer, click, key), by the editor's rules.
-// When records change the draw list is rebuilt at once, so that any part
+// The draw list follows the records it changes at once, so that any part
 // painted from then on shows them as they are.
 void scene_canvas_event(SceneCanvasState& state, const tk::Event& event);
 
