@@ -125,8 +125,11 @@ void set_cover(SceneDrawItem& item, const SceneRect& r) { item.x0 = r.x0, item.y
 struct Changes {
   SceneCanvasState& st;
   Origins origins = sprite_origins();
-  bool removed = false;
-  std::vector<int> moved_objects, moved_tiles, placed_objects, placed_tiles;  // indices
+  bool rebuild = false;
+  // Indices: those removed as they were, the others as they are after.
+  std::vector<int> removed_objects, removed_tiles, moved_objects, moved_tiles, placed_objects, placed_tiles;
+  std::vector<int>& removed(const GameObject&) { return removed_objects; }
+  std::vector<int>& removed(const Tile&) { return removed_tiles; }
   std::vector<int>& moved(const GameObject&) { return moved_objects; }
   std::vector<int>& moved(const Tile&) { return moved_tiles; }
 
@@ -135,7 +138,10 @@ struct Changes {
     st.changed.add(cover(r, origins));
   }
   // Records went that were not noted (another with the same name, say).
-  void everything() { st.changed = {INT_MIN, INT_MIN, INT_MAX, INT_MAX}; }
+  void everything() {
+    st.changed = {INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    rebuild = true;
+  }
 };
 
 // Deletes the records at `chosen`, each noted where it was drawn, by name.
@@ -149,8 +155,10 @@ void delete_noted(Changes& ch, RecordList<T>& list, const std::vector<int>& chos
     names.push_back(list[i].name);
   }
   const int before = list.count();
+  std::vector<int>& removed = ch.removed(list[chosen.front()]);
+  removed.insert(removed.end(), chosen.begin(), chosen.end());
+  std::sort(removed.begin(), removed.end());
   remove(names);
-  ch.removed = true;
   if (before - list.count() != int(chosen.size())) ch.everything();
 }
 
@@ -359,12 +367,24 @@ void insert_draw_item(const SceneDrawItem& item) {
   g_scene_draw_list.insert(at, item);
 }
 
-// The draw list follows what the rules changed without a walk over all the
-// records of the scene, but for records that went: then it is built anew.
-// (Indices are checked: the list may be one a change elsewhere left for the
-// next redraw to build anew.)
+// The index a record has after those at `gone` (ascending) went; -1 for one
+// of them.
+int after_removal(const std::vector<int>& gone, int i) {
+  const auto at = std::lower_bound(gone.begin(), gone.end(), i);
+  return at != gone.end() && *at == i ? -1 : i - int(at - gone.begin());
+}
+
+// The draw list follows what the rules changed without a walk over the
+// records of the scene. (Indices are checked: the list may be one a change
+// elsewhere left for the next redraw to build anew.)
 void follow_changes(const Changes& ch) {
-  if (ch.removed) return build_scene_draw_list(scene_name(ch.st));
+  if (ch.rebuild) return build_scene_draw_list(scene_name(ch.st));
+  if (!ch.removed_objects.empty() || !ch.removed_tiles.empty())
+    std::erase_if(g_scene_draw_list, [&](SceneDrawItem& item) {
+      if (item.object >= 0) item.object = after_removal(ch.removed_objects, item.object);
+      if (item.tile >= 0) item.tile = after_removal(ch.removed_tiles, item.tile);
+      return item.object < 0 && item.tile < 0;
+    });
   if (!ch.moved_objects.empty() || !ch.moved_tiles.empty()) {
     std::vector<char> object(size_t(g_objects.count())), tile(size_t(g_tiles.count()));
     for (int i : ch.moved_objects) object[size_t(i)] = 1;
