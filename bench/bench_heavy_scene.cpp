@@ -6,15 +6,17 @@
 //   with Select, Remove or Place, an arrow key) until the canvas is painted
 //   again and the X server is through with it. Inputs come at every phase of
 //   the timer, so these include its wait (16 ms on average; slowest_ms is
-//   the slowest input of a run). The floor, Nothing, is a key that changes
-//   nothing, which the editor redraws all the same.
+//   the slowest input of a run). The floor, Nothing, is an event of the
+//   window that changes nothing, which the editor redraws whole all the same.
 // - EditorOpen: from the call until the scene shows in the canvas on screen;
 //   the floor is opening the editor on one of the project's small scenes.
 // - WorkThenTick: the same inputs without a window: the canvas rule, then
-//   what a timer tick after a change does (status and draw list, and the
-//   part of the canvas in sight painted). The floor, Nothing, is the tick.
-// - CanvasRule: the rule alone; its floor is one pass over the instances
-//   that reads where each is.
+//   what a timer tick after it does (the status, and what it changed painted
+//   where it is in sight). The floor, Nothing, is a tick after a change it
+//   cannot bound: draw list, status and all in sight painted.
+// - CanvasRule: the rule alone (with the draw list following the records it
+//   changed); its floor is one pass over the instances that reads where each
+//   is. DrawList is the list built anew.
 // Needs a display for the Editor ones.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
@@ -49,12 +51,31 @@ using Clock = std::chrono::steady_clock;
 constexpr int kDialogWindow = 63, kDoneButton = 65;
 constexpr int kSightW = 678, kSightH = 524;  // the editor's scroll area less its scroll bars
 constexpr int kActionsPerRun = 8;
+constexpr int kNoWidget = -2;  // an event of the window from no widget
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 // The k-th point clicked: spread over the part of the scene in sight.
 int point_x(int k) { return 20 + (k * 97) % (kSightW - 40); }
 int point_y(int k) { return 20 + (k * 61) % (kSightH - 40); }
+
+// In the editor only what an input changes is painted again, so a click
+// there must hit: a point of one of the instances in sight, another for each k.
+std::pair<int, int> hitting_point(const std::string& scene, int k) {
+  const NameIndex sprites = sprites_by_name(), frames = frames_by_sprite();
+  std::vector<const GameObject*> in_sight;
+  for (const GameObject& o : g_objects)
+    if (o.is_prototype == 0 && o.scene_name == scene && o.x >= 20 && o.x < kSightW - 20 && o.y >= 20 &&
+        o.y < kSightH - 20)
+      in_sight.push_back(&o);
+  for (size_t n = 0; n < in_sight.size(); ++n) {
+    const GameObject& o = *in_sight[(size_t(k) * 7919 + n) % in_sight.size()];
+    for (int dy = -16; dy <= 16; dy += 2)
+      for (int dx = -16; dx <= 16; dx += 2)
+        if (instance_hit(o, sprites, frames, o.x + dx, o.y + dy)) return {o.x + dx, o.y + dy};
+  }
+  return {point_x(k), point_y(k)};
+}
 
 // The heavy project at one scale, in a scratch working directory, its tiles
 // with their pictures cut from their backgrounds as opening cuts them.
@@ -124,11 +145,21 @@ struct Work {
     free_scene_canvas_pictures(st);
     for (GameObject& o : g_objects) o.selected = 0;
   }
-  // What the editor's timer does after a change: the status, then the part
-  // in sight painted.
+  // What the editor's timer does after a change of any kind: the draw list
+  // and status, then all in sight painted.
   void tick() {
     update_scene_status(st);
     draw_scene(st, target, 0, 0, kSightW, kSightH);
+    benchmark::DoNotOptimize(target.pixels.data());
+  }
+  // What it does after events of the canvas: the status, then what they
+  // changed painted where it is in sight.
+  void canvas_tick() {
+    const SceneRect part = take_changed_part(st);
+    set_scene_status(st);
+    const int x0 = std::max(part.x0, 0), y0 = std::max(part.y0, 0);
+    const int x1 = std::min(part.x1, kSightW), y1 = std::min(part.y1, kSightH);
+    if (x0 < x1 && y0 < y1) draw_scene(st, target, x0, y0, x1 - x0, y1 - y0);
     benchmark::DoNotOptimize(target.pixels.data());
   }
   void event(int subtype, int x, int y, int key = 0) {
@@ -147,11 +178,12 @@ void BM_Work(benchmark::State& state, Action action) {
   for (auto _ : state) {
     if (action == kArrow)
       work.event(tk::kCanvasKeyDown, 0, 0, k % 2 ? tk::kKeyRight : tk::kKeyLeft);
-    else if (action == kNothing)
-      work.event(tk::kCanvasKeyDown, 0, 0, tk::kKeyHome);
-    else
+    else if (action != kNothing)
       work.event(tk::kLeftClick, point_x(k), point_y(k));
-    work.tick();
+    if (action == kNothing)
+      work.tick();
+    else
+      work.canvas_tick();
     ++k;
   }
   state.counters["items"] = double(g_scene_draw_list.size());
@@ -180,6 +212,12 @@ void BM_CanvasRule(benchmark::State& state, Action action) {
     }
     ++k;
   }
+}
+
+void BM_DrawList(benchmark::State& state) {
+  World& w = world(int(state.range(0)));
+  for (auto _ : state) build_scene_draw_list(g_scenes[w.big].name);
+  state.counters["items"] = double(g_scene_draw_list.size());
 }
 
 // ---- the actions in the editor ----
@@ -248,6 +286,8 @@ std::vector<double> run_editor(const World& w, Action action) {
   };
   input = [&](int k) {
     const int canvas = ExposeWatch::scene_canvas();
+    const std::pair<int, int> aim = action == kPlace ? std::pair{point_x(k + 1), point_y(k + 1)}
+                                                     : hitting_point(g_scenes[w.big].name, k + 1);
     watch.on_drawn = [&, k] {
       if (!waiting) return;
       waiting = false;
@@ -259,16 +299,17 @@ std::vector<double> run_editor(const World& w, Action action) {
     if (action == kArrow)
       tk::test::press_key(kDialogWindow, k % 2 ? tk::kKeyLeft : tk::kKeyRight);
     else if (action == kNothing)
-      tk::test::press_key(kDialogWindow, tk::kKeyHome);
+      tk::post_event(tk::kEventWidget, kDialogWindow, kNoWidget, tk::kChange);
     else
-      tk::test::click_at(canvas, point_x(k + 1), point_y(k + 1));
+      tk::test::click_at(canvas, aim.first, aim.second);
   };
   after_ms(300, [&] {
     tk::test::choose_item(nth_widget(tk::WidgetKind::Panel, 0), kSceneTabObjects);
     // The canvas takes the keyboard with a click; for the arrows the click
     // selects what they move.
     tk::test::choose_item(nth_widget(tk::WidgetKind::DropDown, 1), kSceneSelect);
-    tk::test::click_at(ExposeWatch::scene_canvas(), point_x(0), point_y(0));
+    const auto [x, y] = hitting_point(g_scenes[w.big].name, 0);
+    tk::test::click_at(ExposeWatch::scene_canvas(), x, y);
     const int chosen = action == kRemove ? kSceneRemove : action == kPlace ? kScenePlace : kSceneSelect;
     tk::test::choose_item(nth_widget(tk::WidgetKind::DropDown, 1), chosen);
     after_ms(300, [&] { next(0); });
@@ -364,6 +405,7 @@ int main(int argc, char** argv) {
       add(std::string("BM_CanvasRule/") + kActionNames[a], [a](benchmark::State& s) { BM_CanvasRule(s, a); })
           ->Iterations(20)
           ->Repetitions(5);
+    add("BM_CanvasRule/DrawList", BM_DrawList)->Iterations(20)->Repetitions(5);
     add("BM_EditorOpen/SmallScene", [](benchmark::State& s) { BM_EditorOpen(s, false); })
         ->UseManualTime()->Iterations(1)->Repetitions(5);
     add("BM_EditorOpen/BigScene", [](benchmark::State& s) { BM_EditorOpen(s, true); })

@@ -204,6 +204,25 @@ void invalidate_canvas(int canvas) {
   gtk_widget_queue_draw(rec->main);
 }
 
+void invalidate_canvas_rect(int canvas, int x, int y, int w, int h) {
+  WidgetRec* rec = find_widget(canvas, WidgetKind::Canvas);
+  if (!rec || !rec->painter) return;
+  // In long long: a part given near the ends of int must not wrap.
+  const long long left = std::max<long long>(x, 0), top = std::max<long long>(y, 0);
+  const long long right = std::min<long long>((long long)x + std::max(w, 0), rec->canvas.width);
+  const long long bottom = std::min<long long>((long long)y + std::max(h, 0), rec->canvas.height);
+  if (left >= right || top >= bottom) return;
+  GdkRectangle part{int(left), int(top), int(right - left), int(bottom - top)};
+  if (rec->out_of_date)
+    gdk_region_union_with_rect(rec->out_of_date.get(), &part);
+  else
+    rec->out_of_date.reset(gdk_region_rectangle(&part));
+  // The canvas's own window is in canvas pixels; one not shown yet is
+  // painted whole when it is.
+  if (GtkWidget* area = rec->main; area->window && GTK_WIDGET_MAPPED(area))
+    gdk_window_invalidate_rect(area->window, &part, FALSE);
+}
+
 namespace {
 const Event* last_event_of(int canvas) {
   WidgetRec* rec = find_widget(canvas, WidgetKind::Canvas);

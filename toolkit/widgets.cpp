@@ -282,6 +282,9 @@ void free_widget(int widget) {
 void resize_widget(int widget, int x, int y, int width, int height) {
   WidgetRec* rec = find_widget(widget);
   if (!rec) return;
+  // Timers keep widgets where they are many times a second: that costs nothing.
+  auto same = [](int asked, int now) { return asked == kKeep || asked == now; };
+  if (same(x, rec->x) && same(y, rec->y) && same(width, rec->w) && same(height, rec->h)) return;
   const Spot was = spot_of(*rec);
   unindex_widget(*rec);
   if (x != kKeep) rec->x = x;

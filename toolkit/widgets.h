@@ -141,6 +141,9 @@ void refresh_canvas(int canvas);
 using CanvasPainter = std::function<void(imaging::Image& image, int x, int y, int w, int h)>;
 void set_canvas_painter(int canvas, CanvasPainter painter);  // nullptr for none
 void invalidate_canvas(int canvas);
+// Only the w x h part at (x, y) (clipped to the canvas) is drawn again and
+// sent to the screen: a small change of a large canvas costs its own size.
+void invalidate_canvas_rect(int canvas, int x, int y, int w, int h);
 int canvas_mouse_x(int canvas);
 int canvas_mouse_y(int canvas);
 int canvas_buttons(int canvas);

@@ -97,25 +97,69 @@ void draw_instance(imaging::Canvas& c, const GameObject& o, Origin origin) {
 // The pixels an instance can draw on whatever its sprite's origin: from
 // where the largest origin puts its picture to where the smallest does,
 // plus the picture's size. The placeholder does not move with the origin.
-void cover_instance(SceneDrawItem& item, const GameObject& o, const Origins& origins) {
+SceneRect cover(const GameObject& o, const Origins& origins) {
   const Look look = look_of(o, Origin{origins.max_x, origins.max_y});
   const bool moves = imaging::image_exists(o.sprite_image);
   const long long w = std::max(look.w, look.picture ? look.picture->width : 0);
   const long long h = std::max(look.h, look.picture ? look.picture->height : 0);
-  item.x0 = look.x, item.y0 = look.y;
-  item.x1 = clamp_int(look.x + (moves ? (long long)origins.max_x - origins.min_x : 0) + w);
-  item.y1 = clamp_int(look.y + (moves ? (long long)origins.max_y - origins.min_y : 0) + h);
+  return {look.x, look.y, clamp_int(look.x + (moves ? (long long)origins.max_x - origins.min_x : 0) + w),
+          clamp_int(look.y + (moves ? (long long)origins.max_y - origins.min_y : 0) + h)};
 }
 
 // The pixels a tile draws on: its picture and its selection box of
 // width x height (a negative side reaching left or up) at (x, y).
-void cover_tile(SceneDrawItem& item, const Tile& t) {
+SceneRect cover(const Tile& t, const Origins&) {
   const imaging::Image* picture = imaging::image_ptr(t.image);
   const long long w = picture ? picture->width : 0, h = picture ? picture->height : 0;
-  item.x0 = clamp_int(std::min<long long>(t.x, (long long)t.x + t.width));
-  item.y0 = clamp_int(std::min<long long>(t.y, (long long)t.y + t.height));
-  item.x1 = clamp_int(std::max({t.x + w, (long long)t.x + t.width, (long long)t.x}));
-  item.y1 = clamp_int(std::max({t.y + h, (long long)t.y + t.height, (long long)t.y}));
+  return {clamp_int(std::min<long long>(t.x, (long long)t.x + t.width)),
+          clamp_int(std::min<long long>(t.y, (long long)t.y + t.height)),
+          clamp_int(std::max({t.x + w, (long long)t.x + t.width, (long long)t.x})),
+          clamp_int(std::max({t.y + h, (long long)t.y + t.height, (long long)t.y}))};
+}
+
+void set_cover(SceneDrawItem& item, const SceneRect& r) { item.x0 = r.x0, item.y0 = r.y0, item.x1 = r.x1, item.y1 = r.y1; }
+
+// What the rules of one event change, for the redraw after it: the parts
+// the records were drawn on and are drawn on now, and what the draw list
+// must follow (a selection alone leaves it as it is).
+struct Changes {
+  SceneCanvasState& st;
+  Origins origins = sprite_origins();
+  bool rebuild = false;
+  // Indices: those removed as they were, the others as they are after.
+  std::vector<int> removed_objects, removed_tiles, moved_objects, moved_tiles, placed_objects, placed_tiles;
+  std::vector<int>& removed(const GameObject&) { return removed_objects; }
+  std::vector<int>& removed(const Tile&) { return removed_tiles; }
+  std::vector<int>& moved(const GameObject&) { return moved_objects; }
+  std::vector<int>& moved(const Tile&) { return moved_tiles; }
+
+  template <class T>
+  void record(const T& r) {
+    st.changed.add(cover(r, origins));
+  }
+  // Records went that were not noted (another with the same name, say).
+  void everything() {
+    st.changed = {INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    rebuild = true;
+  }
+};
+
+// Deletes the records at `chosen`, each noted where it was drawn, by name.
+template <class T>
+void delete_noted(Changes& ch, RecordList<T>& list, const std::vector<int>& chosen,
+                  int (*remove)(const std::vector<std::string>&)) {
+  if (chosen.empty()) return;
+  std::vector<std::string> names;
+  for (int i : chosen) {
+    ch.record(list[i]);
+    names.push_back(list[i].name);
+  }
+  const int before = list.count();
+  std::vector<int>& removed = ch.removed(list[chosen.front()]);
+  removed.insert(removed.end(), chosen.begin(), chosen.end());
+  std::sort(removed.begin(), removed.end());
+  remove(names);
+  if (before - list.count() != int(chosen.size())) ch.everything();
 }
 
 // Highest depth first, items of one depth in the order added: counted and
@@ -161,25 +205,34 @@ void draw_grid(imaging::Canvas& c, const Scene& s, int limit_w, int limit_h) {
     c.line(0, int(i * g), s.width - 1, int(i * g));
 }
 
-void draw_placement_preview(const SceneCanvasState& st, const NameIndex& sprites, imaging::Canvas& c,
-                            const Scene& s) {
+// The faint picture of what a click would place, under the pointer.
+struct Preview {
+  int picture = -1;  // none
+  int x = 0, y = 0, opacity = 255;
+};
+Preview placement_preview(const SceneCanvasState& st, const NameIndex& sprites) {
+  const Scene& s = g_scenes[st.scene];
   if (!st.inside || st.pointer_x <= 0 || st.pointer_x >= s.width || st.pointer_y <= 0 ||
       st.pointer_y >= s.height)
-    return;
+    return {};
   const int x = placing(st.pointer_x), y = placing(st.pointer_y);
-  c.set_mode(imaging::Mode::Alpha);
   if (st.tab == kSceneTabObjects && st.object_action == kScenePlace && !st.object_to_place.empty()) {
     const std::string sprite = object_sprite_by_name(st.object_to_place);
     const int picture = sprite.empty() ? -1 : sprite_first_frame_image(sprite);
-    if (imaging::image_exists(picture)) {
-      Origin o = sprite_origin(sprites, sprite);
-      c.draw_image(picture, clamp_int((long long)x - o.x), clamp_int((long long)y - o.y), 150);
-    } else {
-      c.draw_image(kPlaceholder, x - kNoPictureOffset, y - kNoPictureOffset, 150);
-    }
+    if (!imaging::image_exists(picture)) return {kPlaceholder, x - kNoPictureOffset, y - kNoPictureOffset, 150};
+    Origin o = sprite_origin(sprites, sprite);
+    return {picture, clamp_int((long long)x - o.x), clamp_int((long long)y - o.y), 150};
   }
   if (st.tab == kSceneTabTiles && st.tile_action == kScenePlace && imaging::image_exists(st.tile_picture))
-    c.draw_image(st.tile_picture, x, y, 200);
+    return {st.tile_picture, x, y, 200};
+  return {};
+}
+
+void draw_placement_preview(const SceneCanvasState& st, const NameIndex& sprites, imaging::Canvas& c) {
+  const Preview p = placement_preview(st, sprites);
+  if (p.picture < 0) return;
+  c.set_mode(imaging::Mode::Alpha);
+  c.draw_image(p.picture, p.x, p.y, p.opacity);
 }
 
 // Where any instance can be hit from its (x, y): at every origin, with the
@@ -211,17 +264,19 @@ std::vector<int> hit_instances(const SceneCanvasState& st, int px, int py) {
   return hit;
 }
 
-void remove_instances(const SceneCanvasState& st, int px, int py) {
-  std::vector<std::string> names;
-  for (int i : hit_instances(st, px, py)) names.push_back(g_objects[i].name);
-  delete_objects(names);
+std::vector<int> hit_tiles(const SceneCanvasState& st, int px, int py) {
+  std::vector<int> hit;
+  for (int i = 0; i < g_tiles.count(); ++i)
+    if (tile_hit(g_tiles[i], scene_name(st), st.layer_depth, px, py)) hit.push_back(i);
+  return hit;
 }
 
-std::vector<std::string> hit_tiles(const SceneCanvasState& st, int px, int py) {
-  std::vector<std::string> names;
-  for (const Tile& t : g_tiles)
-    if (tile_hit(t, scene_name(st), st.layer_depth, px, py)) names.push_back(t.name);
-  return names;
+template <class T>
+void toggle_noted(Changes& ch, RecordList<T>& list, const std::vector<int>& hit) {
+  for (int i : hit) {
+    list[i].selected = list[i].selected == 1 ? 0 : 1;
+    ch.record(list[i]);
+  }
 }
 
 bool can_place_instance(const SceneCanvasState& st) {
@@ -231,43 +286,51 @@ bool can_place_tile(const SceneCanvasState& st) {
   return st.tab == kSceneTabTiles && st.tile_action == kScenePlace && imaging::image_exists(st.tile_picture);
 }
 
-void paint(SceneCanvasState& st, int px, int py) {
-  if (st.tab == kSceneTabObjects && st.object_action == kSceneRemove) remove_instances(st, px, py);
-  if (st.tab == kSceneTabTiles && st.tile_action == kSceneRemove) delete_tiles(hit_tiles(st, px, py));
+void place_noted(Changes& ch, int x, int y) {
+  if (can_place_instance(ch.st)) ch.record(g_objects[ch.placed_objects.emplace_back(place_instance(ch.st, x, y))]);
+  if (can_place_tile(ch.st)) ch.record(g_tiles[ch.placed_tiles.emplace_back(place_tile(ch.st, x, y))]);
+}
+
+void paint(Changes& ch, int px, int py) {
+  SceneCanvasState& st = ch.st;
+  if (st.tab == kSceneTabObjects && st.object_action == kSceneRemove)
+    delete_noted(ch, g_objects, hit_instances(st, px, py), delete_objects);
+  if (st.tab == kSceneTabTiles && st.tile_action == kSceneRemove)
+    delete_noted(ch, g_tiles, hit_tiles(st, px, py), delete_tiles);
   const int column = int(floor_div(px, grid())), row = int(floor_div(py, grid()));
   if (column == st.painted_column && row == st.painted_row) return;
-  if (can_place_instance(st)) place_instance(st, placing(px), placing(py));
-  if (can_place_tile(st)) place_tile(st, placing(px), placing(py));
+  place_noted(ch, placing(px), placing(py));
   st.painted_column = column;
   st.painted_row = row;
 }
 
-void click(SceneCanvasState& st, int px, int py, int modifiers) {
-  const std::string& scene = scene_name(st);
+void click(Changes& ch, int px, int py, int modifiers) {
+  const SceneCanvasState& st = ch.st;
   if (st.tab == kSceneTabObjects) {
     if (st.object_action == kScenePlace && can_place_instance(st) && modifiers != tk::kShift)
-      place_instance(st, placing(px), placing(py));
-    if (st.object_action == kSceneSelect)
-      for (int i : hit_instances(st, px, py)) g_objects[i].selected = g_objects[i].selected == 1 ? 0 : 1;
-    if (st.object_action == kSceneRemove) remove_instances(st, px, py);
+      place_noted(ch, placing(px), placing(py));
+    if (st.object_action == kSceneSelect) toggle_noted(ch, g_objects, hit_instances(st, px, py));
+    if (st.object_action == kSceneRemove) delete_noted(ch, g_objects, hit_instances(st, px, py), delete_objects);
   }
   if (st.tab == kSceneTabTiles) {
     if (st.tile_action == kScenePlace && can_place_tile(st) && modifiers != tk::kShift)
-      place_tile(st, placing(px), placing(py));
-    if (st.tile_action == kSceneSelect)
-      for (Tile& t : g_tiles)
-        if (tile_hit(t, scene, st.layer_depth, px, py)) t.selected = t.selected == 1 ? 0 : 1;
-    if (st.tile_action == kSceneRemove) delete_tiles(hit_tiles(st, px, py));
+      place_noted(ch, placing(px), placing(py));
+    if (st.tile_action == kSceneSelect) toggle_noted(ch, g_tiles, hit_tiles(st, px, py));
+    if (st.tile_action == kSceneRemove) delete_noted(ch, g_tiles, hit_tiles(st, px, py), delete_tiles);
   }
 }
 
 // Space, Escape, the arrows and Delete on the selected records of one list.
 template <class T>
-void key_on(RecordList<T>& list, int key, const std::string& scene, bool (*of_scene)(const T&, const std::string&),
+void key_on(Changes& ch, RecordList<T>& list, int key, bool (*of_scene)(const T&, const std::string&),
             const char* noun, int (*remove)(const std::vector<std::string>&)) {
+  const std::string& scene = scene_name(ch.st);
   const int step = g_scene_snap == 1 ? grid() : 1;
   if (key == tk::kKeySpace || key == tk::kKeyEscape) {
-    for (T& r : list) r.selected = 0;
+    for (T& r : list) {
+      if (r.selected == 1 && of_scene(r, scene)) ch.record(r);
+      r.selected = 0;
+    }
     return;
   }
   long long dx = 0, dy = 0;
@@ -275,32 +338,98 @@ void key_on(RecordList<T>& list, int key, const std::string& scene, bool (*of_sc
   if (key == tk::kKeyLeft) dx = -step;
   if (key == tk::kKeyUp) dy = -step;
   if (key == tk::kKeyDown) dy = step;
-  std::vector<std::string> chosen;
-  for (T& r : list) {
+  std::vector<int> chosen;
+  for (int i = 0; i < list.count(); ++i) {
+    T& r = list[i];
     if (r.selected != 1 || !of_scene(r, scene)) continue;
-    r.x = add_clamped(r.x, dx);
-    r.y = add_clamped(r.y, dy);
-    chosen.push_back(r.name);
+    if (dx != 0 || dy != 0) {
+      ch.record(r);
+      r.x = add_clamped(r.x, dx);
+      r.y = add_clamped(r.y, dy);
+      ch.record(r);
+      ch.moved(r).push_back(i);
+    }
+    chosen.push_back(i);
   }
   if (key != tk::kKeyDelete || chosen.empty()) return;
-  if (confirm_yes_no("Confirm", "Delete " + std::to_string(chosen.size()) + " " + noun + "?")) remove(chosen);
+  if (confirm_yes_no("Confirm", "Delete " + std::to_string(chosen.size()) + " " + noun + "?"))
+    delete_noted(ch, list, chosen, remove);
 }
 
 bool tile_of(const Tile& t, const std::string& scene) { return t.scene_name == scene; }
 
+// A new record is the last of its list: it goes after the items of higher
+// depth and those of its own depth, but an instance before the tiles.
+void insert_draw_item(const SceneDrawItem& item) {
+  auto at = std::partition_point(g_scene_draw_list.begin(), g_scene_draw_list.end(), [&](const SceneDrawItem& d) {
+    return d.depth > item.depth || (d.depth == item.depth && (item.tile >= 0 || d.tile < 0));
+  });
+  g_scene_draw_list.insert(at, item);
+}
+
+// The index a record has after those at `gone` (ascending) went; -1 for one
+// of them.
+int after_removal(const std::vector<int>& gone, int i) {
+  const auto at = std::lower_bound(gone.begin(), gone.end(), i);
+  return at != gone.end() && *at == i ? -1 : i - int(at - gone.begin());
+}
+
+// The draw list follows what the rules changed without a walk over the
+// records of the scene. (Indices are checked: the list may be one a change
+// elsewhere left for the next redraw to build anew.)
+void follow_changes(const Changes& ch) {
+  if (ch.rebuild) return build_scene_draw_list(scene_name(ch.st));
+  if (!ch.removed_objects.empty() || !ch.removed_tiles.empty())
+    std::erase_if(g_scene_draw_list, [&](SceneDrawItem& item) {
+      if (item.object >= 0) item.object = after_removal(ch.removed_objects, item.object);
+      if (item.tile >= 0) item.tile = after_removal(ch.removed_tiles, item.tile);
+      return item.object < 0 && item.tile < 0;
+    });
+  if (!ch.moved_objects.empty() || !ch.moved_tiles.empty()) {
+    std::vector<char> object(size_t(g_objects.count())), tile(size_t(g_tiles.count()));
+    for (int i : ch.moved_objects) object[size_t(i)] = 1;
+    for (int i : ch.moved_tiles) tile[size_t(i)] = 1;
+    for (SceneDrawItem& item : g_scene_draw_list) {
+      if (item.object >= 0 && item.object < g_objects.count() && object[size_t(item.object)])
+        set_cover(item, cover(g_objects[item.object], ch.origins));
+      if (item.tile >= 0 && item.tile < g_tiles.count() && tile[size_t(item.tile)])
+        set_cover(item, cover(g_tiles[item.tile], ch.origins));
+    }
+  }
+  for (int i : ch.placed_objects) {
+    SceneDrawItem item{g_objects[i].depth, i, -1};
+    set_cover(item, cover(g_objects[i], ch.origins));
+    insert_draw_item(item);
+  }
+  for (int i : ch.placed_tiles) {
+    SceneDrawItem item{g_tiles[i].depth, -1, i};
+    set_cover(item, cover(g_tiles[i], ch.origins));
+    insert_draw_item(item);
+  }
+}
+
 }  // namespace
 
 int add_clamped(int value, long long step) { return clamp_int(value + step); }
+
+void SceneRect::add(const SceneRect& r) {
+  if (r.empty()) return;
+  if (empty()) {
+    *this = r;
+    return;
+  }
+  x0 = std::min(x0, r.x0), y0 = std::min(y0, r.y0), x1 = std::max(x1, r.x1), y1 = std::max(y1, r.y1);
+}
 
 void build_scene_draw_list(const std::string& scene) {
   const Origins origins = sprite_origins();
   g_scene_draw_list.clear();
   for (int i = 0; i < g_objects.count(); ++i)
     if (instance_of(g_objects[i], scene))
-      cover_instance(g_scene_draw_list.emplace_back(SceneDrawItem{g_objects[i].depth, i, -1}), g_objects[i], origins);
+      set_cover(g_scene_draw_list.emplace_back(SceneDrawItem{g_objects[i].depth, i, -1}), cover(g_objects[i], origins));
   for (int i = 0; i < g_tiles.count(); ++i)
     if (g_tiles[i].scene_name == scene)
-      cover_tile(g_scene_draw_list.emplace_back(SceneDrawItem{g_tiles[i].depth, -1, i}), g_tiles[i]);
+      set_cover(g_scene_draw_list.emplace_back(SceneDrawItem{g_tiles[i].depth, -1, i}), cover(g_tiles[i], origins));
   order_by_depth(g_scene_draw_list);
 }
 
@@ -362,6 +491,10 @@ static bool objects_shown(const SceneCanvasState& st) { return g_scene_show_obje
 
 void update_scene_status(SceneCanvasState& st) {
   build_scene_draw_list(scene_name(st));
+  set_scene_status(st);
+}
+
+void set_scene_status(SceneCanvasState& st) {
   st.status.clear();
   if (!objects_shown(st)) return;
   for (auto item = g_scene_draw_list.rbegin(); item != g_scene_draw_list.rend(); ++item)
@@ -408,7 +541,25 @@ void draw_scene(const SceneCanvasState& st, imaging::Image& target, int x, int y
     }
   }
   if (g_scene_show_grid == 1) draw_grid(c, s, target.width, target.height);
-  draw_placement_preview(st, sprites, c, s);
+  draw_placement_preview(st, sprites, c);
+}
+
+SceneRect placement_preview_box(const SceneCanvasState& st) {
+  const Preview p = placement_preview(st, sprites_by_name());
+  const imaging::Image* picture = imaging::image_ptr(p.picture);
+  if (!picture) return {};
+  return {p.x, p.y, clamp_int((long long)p.x + picture->width), clamp_int((long long)p.y + picture->height)};
+}
+
+SceneRect take_changed_part(SceneCanvasState& st) {
+  SceneRect part = std::exchange(st.changed, {});
+  const SceneRect preview = placement_preview_box(st);
+  if (!(preview == st.preview_shown)) {
+    part.add(st.preview_shown);
+    part.add(preview);
+    st.preview_shown = preview;
+  }
+  return part;
 }
 
 void draw_tileset_selection(const SceneCanvasState& st, imaging::Image& target, int x, int y, int w, int h) {
@@ -468,12 +619,14 @@ void scene_canvas_event(SceneCanvasState& st, const tk::Event& e) {
   if (e.subtype == tk::kCanvasMouseMove) st.pointer_x = e.x, st.pointer_y = e.y;
   const bool pressed = e.subtype == tk::kCanvasLeftButtonDown ||
                        (e.subtype == tk::kCanvasMouseMove && (e.buttons & tk::kLeftButton));
-  if (pressed && e.modifiers == tk::kShift) paint(st, e.x, e.y);
-  if (e.subtype == tk::kLeftClick) click(st, e.x, e.y, e.modifiers);
-  if (e.subtype != tk::kCanvasKeyDown) return;
-  if (st.tab == kSceneTabObjects)
-    key_on<GameObject>(g_objects, e.key, scene_name(st), instance_of, "objects", delete_objects);
-  if (st.tab == kSceneTabTiles) key_on<Tile>(g_tiles, e.key, scene_name(st), tile_of, "tiles", delete_tiles);
+  Changes ch{st};
+  if (pressed && e.modifiers == tk::kShift) paint(ch, e.x, e.y);
+  if (e.subtype == tk::kLeftClick) click(ch, e.x, e.y, e.modifiers);
+  if (e.subtype == tk::kCanvasKeyDown && st.tab == kSceneTabObjects)
+    key_on<GameObject>(ch, g_objects, e.key, instance_of, "objects", delete_objects);
+  if (e.subtype == tk::kCanvasKeyDown && st.tab == kSceneTabTiles)
+    key_on<Tile>(ch, g_tiles, e.key, tile_of, "tiles", delete_tiles);
+  follow_changes(ch);
 }
 
 TileRect tileset_rectangle(TileRect before, const Background* b, int picture_width, int picture_height, int sx,

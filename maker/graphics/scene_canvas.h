@@ -12,6 +12,15 @@
 #include "maker/project/state.h"
 #include "toolkit/events.h"
 
+// A part of the scene canvas, x0 <= x < x1 and y0 <= y < y1.
+struct SceneRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x0 >= x1 || y0 >= y1; }
+  // Grows to hold r as well.
+  void add(const SceneRect& r);
+  bool operator==(const SceneRect&) const = default;
+};
+
 // One instance or tile of the scene, in drawing order.
 struct SceneDrawItem {
   int depth = 0;
@@ -58,6 +67,11 @@ struct SceneCanvasState {
   bool dragging = false;  // a drag on the tile-set canvas
   int drag_x = 0, drag_y = 0;
   std::string status;
+  // Left by the rules for the next redraw: the parts of the canvas that the
+  // records they changed were drawn on and are drawn on now, and where the
+  // placement preview was last drawn.
+  SceneRect changed;
+  SceneRect preview_shown;
 };
 
 // Frees the pictures the state owns.
@@ -74,6 +88,14 @@ void draw_scene(const SceneCanvasState& state, imaging::Image& target, int x = 0
 // instance met in it, when instances show. A redraw after a change calls it
 // before painting.
 void update_scene_status(SceneCanvasState& state);
+// The status text only, from the draw list as it is.
+void set_scene_status(SceneCanvasState& state);
+// Where the placement preview is drawn; empty when it is not.
+SceneRect placement_preview_box(const SceneCanvasState& state);
+// The part a redraw after events of the scene canvas alone must paint: what
+// the rules changed, and the placement preview where it was and where it is.
+// Takes it from the state, which then counts it as painted.
+SceneRect take_changed_part(SceneCanvasState& state);
 // The tile-set picker with the selected rectangle, when there is one; whole
 // or only the w x h part at (x, y).
 void draw_tileset_selection(const SceneCanvasState& state, imaging::Image& target, int x = 0, int y = 0,
@@ -92,6 +114,8 @@ int place_tile(const SceneCanvasState& state, int x, int y);
 int add_clamped(int value, long long step);
 
 // An event of the scene canvas (pointer, click, key), by the editor's rules.
+// The draw list follows the records it changes at once, so that any part
+// painted from then on shows them as they are.
 void scene_canvas_event(SceneCanvasState& state, const tk::Event& event);
 
 // The rectangle of the tile set picked by a drag from (sx, sy) to (cx, cy).

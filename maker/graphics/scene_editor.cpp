@@ -1,5 +1,6 @@
 #include "maker/graphics/scene_editor.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "imaging/codec.h"
@@ -96,8 +97,12 @@ class SceneEditor {
       tk::Event e = tk::wait_event();
       if (e.window != kDialogWindow) continue;
       // Whatever the canvases show changes only through the editor's own
-      // events (and the windows they open).
-      if (e.type != tk::kEventTimer) changed_ = true;
+      // events (and the windows they open). Those of the scene canvas say
+      // themselves what they changed; any other may have changed anything.
+      if (e.type == tk::kEventWidget && e.object == scene_canvas_)
+        canvas_changed_ = true;
+      else if (e.type != tk::kEventTimer)
+        changed_ = true;
       if (e.type == tk::kEventTimer) on_timer();
       if (e.type == tk::kEventSizeWindow) on_resize();
       if (e.type == tk::kEventWidget) done = on_widget(e);
@@ -277,15 +282,25 @@ class SceneEditor {
     redraw();
   }
 
-  // Only after a change; the canvases then paint the parts in sight.
+  // Only after a change; the canvases then paint the parts in sight, or
+  // after events of the scene canvas alone only the part they changed.
   void redraw() {
-    if (!changed_) return;
-    changed_ = false;
+    if (!changed_ && !canvas_changed_) return;
     sync_state();
-    update_scene_status(st_);
+    const SceneRect part = take_changed_part(st_);
+    if (changed_) {
+      update_scene_status(st_);
+      tk::invalidate_canvas(scene_canvas_);
+      tk::invalidate_canvas(tileset_canvas_);
+    } else {
+      set_scene_status(st_);
+      // Within 0 .. INT_MAX the sides cannot overflow.
+      const int x = std::max(part.x0, 0), y = std::max(part.y0, 0);
+      if (!part.empty() && part.x1 > x && part.y1 > y)
+        tk::invalidate_canvas_rect(scene_canvas_, x, y, part.x1 - x, part.y1 - y);
+    }
     tk::set_text(status_, st_.status);
-    tk::invalidate_canvas(scene_canvas_);
-    tk::invalidate_canvas(tileset_canvas_);
+    changed_ = canvas_changed_ = false;
   }
 
   void on_resize() {
@@ -579,7 +594,7 @@ class SceneEditor {
   }
 
   SceneCanvasState st_;
-  bool changed_ = true;
+  bool changed_ = true, canvas_changed_ = false;
   int name_ = -1, panel_ = -1;
   int width_ = -1, height_ = -1, view_width_ = -1, view_height_ = -1, follow_ = -1;
   int border_x_ = -1, border_y_ = -1, speed_ = -1, code_ = -1;

@@ -177,3 +177,64 @@ TEST_F(Canvases, APainterDrawsWhatComesIntoSightAndTheRestWhenReadBack) {
   invalidate_canvas(big);
   EXPECT_EQ(imaging::get_pixel(*canvas_image(big), 1999, 0), imaging::rgba(10, 20, 30));
 }
+
+// A part invalidated is all that is painted again and sent to the screen;
+// a part reaching past the canvas is cut to it, and one outside it (even
+// near the ends of int) asks for nothing.
+TEST_F(Canvases, AnInvalidatedPartIsAllThatIsPaintedAgain) {
+  struct Part {
+    int x, y, w, h;
+    bool operator==(const Part&) const = default;
+  };
+  std::vector<Part> asked;
+  imaging::Colour paint = imaging::rgba(10, 20, 30);
+  set_canvas_painter(c, [&](imaging::Image& image, int x, int y, int w, int h) {
+    asked.push_back({x, y, w, h});
+    imaging::Canvas draw(image);
+    draw.set_clip(x, y, w, h);
+    draw.set_colour(paint);
+    draw.box(0, 0, image.width, image.height);
+  });
+  // The pixel on the screen, once GTK has painted what it had due.
+  auto shown = [&](int x, int y) {
+    GtkWidget* area = gtk_widget_of(c);
+    process_pending();
+    gdk_window_process_updates(area->window, FALSE);
+    GdkPixbuf* p = gdk_pixbuf_get_from_drawable(nullptr, area->window, nullptr, x, y, 0, 0, 1, 1);
+    if (!p) return imaging::rgba(0, 0, 0, 0);
+    const guchar* px = gdk_pixbuf_get_pixels(p);
+    const imaging::Colour colour = imaging::rgba(px[0], px[1], px[2]);
+    g_object_unref(p);
+    return colour;
+  };
+  invalidate_canvas(c);
+  ASSERT_EQ(shown(199, 99), paint);
+  const imaging::Colour old = paint;
+  paint = imaging::rgba(200, 100, 50);
+  asked.clear();
+  invalidate_canvas_rect(c, 150, 80, 100, 50);
+  // What is due for the screen is that part alone (taken from GDK to look
+  // at, then given back).
+  GdkWindow* window = gtk_widget_of(c)->window;
+  GdkRegion* due = gdk_window_get_update_area(window);
+  ASSERT_NE(due, nullptr);
+  GdkRectangle box;
+  gdk_region_get_clipbox(due, &box);
+  EXPECT_EQ(Part({box.x, box.y, box.width, box.height}), Part({150, 80, 50, 20}));
+  gdk_window_invalidate_region(window, due, FALSE);
+  gdk_region_destroy(due);
+  struct Pixel {
+    int x, y;
+    imaging::Colour colour;
+  } pixels[] = {{150, 80, paint}, {199, 99, paint}, {149, 80, old}, {150, 79, old}, {0, 0, old}};
+  for (const Pixel& p : pixels) EXPECT_EQ(shown(p.x, p.y), p.colour) << p.x << ", " << p.y;
+  EXPECT_EQ(asked, std::vector<Part>({{150, 80, 50, 20}}));
+
+  asked.clear();
+  const Part outside[] = {{-20, -20, 10, 10}, {5, 5, 0, 10}, {5, 5, -3, 10}, {200, 0, 10, 10},
+                          {INT_MAX - 1, 0, INT_MAX, 10}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}};
+  for (const Part& p : outside) invalidate_canvas_rect(c, p.x, p.y, p.w, p.h);
+  shown(0, 0);
+  canvas_image(c);  // would paint whatever was left out of date
+  EXPECT_TRUE(asked.empty());
+}

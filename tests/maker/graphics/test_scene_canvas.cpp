@@ -665,3 +665,55 @@ TEST_F(SceneCanvas, DrawingInPartsPaintsTheSamePixelsAsDrawingWhole) {
   }
   EXPECT_EQ(st_.status, "[ball] x:86 y:67");
 }
+
+// After every event the draw list is the one built anew from the records:
+// new instances and tiles go between those of equal depth as a build puts
+// them, moved ones have their new boxes, and removals leave no index behind.
+TEST_F(SceneCanvas, TheDrawListFollowsEachEventAsABuildWould) {
+  define("deep", 6, 5, kRed, 2, 1, 9);
+  define("flat", 4, 4, kRed, 0, 0, 3);
+  instance("a", 10, 10, 9);
+  instance("b", 30, 10, 3);
+  tile("t9", 20, 20, 9);
+  tile("t3", 40, 20, 3);
+  instance("c", 50, 10, 0);
+  st_.tile_picture = picture(5, 5, kBlue);
+  st_.tile_image = "set";
+  update_scene_status(st_);
+  struct Step {
+    const char* what;
+    int tab, action, subtype, x, y, key;
+    std::string object = "";
+    int layer = 0;
+  };
+  const int O = kSceneTabObjects, T = kSceneTabTiles;
+  const Step steps[] = {
+      {"instance of depth 9", O, kScenePlace, tk::kLeftClick, 60, 60, 0, "deep"},
+      {"instance of depth 3", O, kScenePlace, tk::kLeftClick, 12, 60, 0, "flat"},
+      {"tile of depth 3", T, kScenePlace, tk::kLeftClick, 70, 30, 0, "", 3},
+      {"tile of depth 5, a depth of its own", T, kScenePlace, tk::kLeftClick, 5, 70, 0, "", 5},
+      {"select an instance", O, kSceneSelect, tk::kLeftClick, 31, 11, 0},
+      {"select a tile", T, kSceneSelect, tk::kLeftClick, 41, 21, 0, "", 3},
+      {"move the instances", O, kSceneSelect, tk::kCanvasKeyDown, 0, 0, tk::kKeyRight},
+      {"move the tiles", T, kSceneSelect, tk::kCanvasKeyDown, 0, 0, tk::kKeyDown, "", 3},
+      {"remove an instance", O, kSceneRemove, tk::kLeftClick, 11, 11, 0},
+      {"remove a tile", T, kSceneRemove, tk::kLeftClick, 21, 21, 0, "", 9},
+      {"place after removing", O, kScenePlace, tk::kLeftClick, 80, 70, 0, "deep"},
+  };
+  using Entry = std::tuple<int, int, int, int, int, int, int>;
+  auto list = [] {
+    std::vector<Entry> out;
+    for (const SceneDrawItem& i : g_scene_draw_list) out.push_back({i.depth, i.object, i.tile, i.x0, i.y0, i.x1, i.y1});
+    return out;
+  };
+  for (const Step& s : steps) {
+    st_.tab = s.tab, st_.object_action = st_.tile_action = s.action;
+    st_.object_to_place = s.object, st_.layer_depth = s.layer;
+    st_.changed = {};
+    event(s.subtype, s.x, s.y, 0, 0, s.key);
+    EXPECT_FALSE(st_.changed.empty()) << s.what;  // the step did something
+    const std::vector<Entry> followed = list();
+    build_scene_draw_list("room");
+    EXPECT_EQ(followed, list()) << s.what;
+  }
+}

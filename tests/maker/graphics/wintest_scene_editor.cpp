@@ -563,6 +563,116 @@ TEST_F(SceneEditor, MouseAndKeysPlaceSelectMoveAndDeleteOnTheCanvases) {
   EXPECT_EQ(tk::test::idle_actions_left(), 0);
 }
 
+// The scene canvas as the X server shows it, w x h from its corner, once
+// GTK has painted what it had due.
+std::vector<guchar> on_screen(int w, int h) {
+  GtkWidget* area = tk::gtk_widget_of(scene_canvas());
+  tk::process_pending();
+  gdk_window_process_updates(area->window, FALSE);
+  std::vector<guchar> out;
+  GdkPixbuf* shown = gdk_pixbuf_get_from_drawable(nullptr, area->window, nullptr, 0, 0, 0, 0, w, h);
+  if (!shown) return out;
+  const int n = gdk_pixbuf_get_n_channels(shown), stride = gdk_pixbuf_get_rowstride(shown);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < 3; ++c) out.push_back(gdk_pixbuf_get_pixels(shown)[y * stride + x * n + c]);
+  g_object_unref(shown);
+  return out;
+}
+
+// Clicks, pointer moves and keys on the canvas have only what they changed
+// painted again: old and new places of instances placed, selected, moved
+// over others and removed, and of the preview under the pointer, on a grid
+// and over tiles. After each step the screen is what painting the whole
+// canvas again shows.
+TEST_F(SceneEditor, WhatTheCanvasRepaintsAfterItsEventsIsAFullRepaint) {
+  scene().width = 120, scene().height = 90;
+  define("ball", 10, 9, rgba(250, 0, 0, 160), 7);
+  for (int k = 0; k < 6; ++k) instance("bare" + std::to_string(k), 12 + k * 13, 20 + k * 7, scene_);
+  tile("under", 40, 30, 1000000, scene_);
+  g_scene_show_grid = 1, g_scene_snap = 0, g_scene_grid_size = 8;
+  const int w = 120, h = 90;
+  auto same_as_full_repaint = [&](const char* step) {
+    const std::vector<guchar> shown = on_screen(w, h);
+    tk::invalidate_canvas(scene_canvas());
+    const std::vector<guchar> whole = on_screen(w, h);
+    ASSERT_EQ(shown.size(), size_t(w * h * 3)) << step;
+    EXPECT_TRUE(shown == whole) << step;
+  };
+  auto click = [&](int x, int y) {
+    tk::test::mouse_move(scene_canvas(), x, y);
+    tk::test::click_at(scene_canvas(), x, y);
+  };
+  auto keys = [&](std::initializer_list<int> list) {
+    for (int key : list) tk::test::press_key(kDialogWindow, key);
+  };
+  tk::test::when_idle([&] {
+    show_tab(1);
+    tick();
+  });
+  tk::test::when_idle([&] {
+    tk::test::mouse_enter(scene_canvas(), 30, 30);
+    tk::test::mouse_move(scene_canvas(), 30, 30);
+    tick();
+  });
+  tk::test::when_idle([&] {
+    same_as_full_repaint("preview shown");
+    tk::test::mouse_move(scene_canvas(), 37, 44);  // the preview moves off its old place
+    tick();
+  });
+  tk::test::when_idle([&] {
+    same_as_full_repaint("preview moved");
+    click(43, 33);  // over an instance and the tile
+    click(60, 50);
+    tk::test::mouse_move(scene_canvas(), 100, 70);
+    tick();
+  });
+  tk::test::when_idle([&] {
+    same_as_full_repaint("placed");
+    ASSERT_EQ(g_objects.count(), 9);
+    tk::test::choose_item(combo(kObjectAction), 1);
+    tick();
+  });
+  tk::test::when_idle([&] {
+    click(45, 35);  // the ball placed there and the instance under it
+    click(90, 58);
+    tick();
+  });
+  tk::test::when_idle([&] {
+    same_as_full_repaint("selected");
+    keys({tk::kKeyRight, tk::kKeyRight, tk::kKeyDown, tk::kKeyLeft, tk::kKeyUp, tk::kKeyUp});
+    tick();
+  });
+  tk::test::when_idle([&] {
+    same_as_full_repaint("moved");
+    keys({tk::kKeyEscape});
+    tick();
+  });
+  tk::test::when_idle([&] {
+    same_as_full_repaint("deselected");
+    click(61, 52);
+    keys({tk::kKeyDown, tk::kKeyDown, tk::kKeyDown});
+    tick();
+  });
+  tk::test::when_idle([&] {
+    same_as_full_repaint("selected and moved again");
+    tk::test::choose_item(combo(kObjectAction), 2);
+    tick();
+  });
+  tk::test::when_idle([&] {
+    click(45, 35);
+    click(13, 21);
+    tick();
+  });
+  tk::test::when_idle([&] {
+    same_as_full_repaint("removed");
+    EXPECT_EQ(g_objects.count(), 5);  // the definition and four instances
+    press("Done");
+  });
+  edit_scene(scene_);
+  EXPECT_EQ(tk::test::idle_actions_left(), 0);
+}
+
 TEST_F(SceneEditor, NewAndShiftWorkOnTheTabShown) {
   const std::string other = new_scene();
   instance("a", 10, 10, scene_);
