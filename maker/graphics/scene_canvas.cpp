@@ -123,6 +123,7 @@ void set_cover(SceneDrawItem& item, const SceneRect& r) { item.x0 = r.x0, item.y
 // the records were drawn on and are drawn on now, and what the draw list
 // must follow (a selection alone leaves it as it is).
 struct Changes {
+  explicit Changes(SceneCanvasState& state) : st(state) {}
   SceneCanvasState& st;
   Origins origins = sprite_origins();
   bool rebuild = false;
@@ -619,7 +620,7 @@ void scene_canvas_event(SceneCanvasState& st, const tk::Event& e) {
   if (e.subtype == tk::kCanvasMouseMove) st.pointer_x = e.x, st.pointer_y = e.y;
   const bool pressed = e.subtype == tk::kCanvasLeftButtonDown ||
                        (e.subtype == tk::kCanvasMouseMove && (e.buttons & tk::kLeftButton));
-  Changes ch{st};
+  Changes ch(st);
   if (pressed && e.modifiers == tk::kShift) paint(ch, e.x, e.y);
   if (e.subtype == tk::kLeftClick) click(ch, e.x, e.y, e.modifiers);
   if (e.subtype == tk::kCanvasKeyDown && st.tab == kSceneTabObjects)

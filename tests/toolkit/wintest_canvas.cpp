@@ -207,6 +207,7 @@ TEST_F(Canvases, AnInvalidatedPartIsAllThatIsPaintedAgain) {
     g_object_unref(p);
     return colour;
   };
+  wait_until_drawn(63);  // pixels drawn before the window is viewable are lost
   invalidate_canvas(c);
   ASSERT_EQ(shown(199, 99), paint);
   const imaging::Colour old = paint;
