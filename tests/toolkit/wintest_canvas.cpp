@@ -16,6 +16,23 @@ class Canvases : public WinTest {
     tk::test::take_events();
   }
   int c = -1;
+
+  // A painter that fills each part it is asked for with `paint` and notes it in `asked`.
+  struct Part {
+    int x, y, w, h;
+    bool operator==(const Part&) const = default;
+  };
+  std::vector<Part> asked;
+  imaging::Colour paint = imaging::rgba(10, 20, 30);
+  void paint_in_colour(int canvas) {
+    set_canvas_painter(canvas, [this](imaging::Image& image, int x, int y, int w, int h) {
+      asked.push_back({x, y, w, h});
+      imaging::Canvas draw(image);
+      draw.set_clip(x, y, w, h);
+      draw.set_colour(paint);
+      draw.box(0, 0, image.width, image.height);
+    });
+  }
 };
 
 TEST_F(Canvases, OwnsAnImageOfItsSizeThatReadsBack) {
@@ -141,18 +158,7 @@ TEST_F(Canvases, APainterDrawsWhatComesIntoSightAndTheRestWhenReadBack) {
   const int big = canvas(kAny, 0, 0, 2000, 2000);
   close_container();
   ASSERT_TRUE(eventually([&] { return GTK_WIDGET_MAPPED(gtk_widget_of(big)); }));
-  struct Part {
-    int x, y, w, h;
-  };
-  std::vector<Part> asked;
-  imaging::Colour paint = imaging::rgba(10, 20, 30);
-  set_canvas_painter(big, [&](imaging::Image& image, int x, int y, int w, int h) {
-    asked.push_back({x, y, w, h});
-    imaging::Canvas draw(image);
-    draw.set_clip(x, y, w, h);
-    draw.set_colour(paint);
-    draw.box(0, 0, image.width, image.height);
-  });
+  paint_in_colour(big);
   auto all_within = [&](int left, int top) {
     for (const Part& p : asked)
       if (p.x < left || p.y < top || p.x + p.w > left + 200 || p.y + p.h > top + 100) return false;
@@ -182,19 +188,7 @@ TEST_F(Canvases, APainterDrawsWhatComesIntoSightAndTheRestWhenReadBack) {
 // a part reaching past the canvas is cut to it, and one outside it (even
 // near the ends of int) asks for nothing.
 TEST_F(Canvases, AnInvalidatedPartIsAllThatIsPaintedAgain) {
-  struct Part {
-    int x, y, w, h;
-    bool operator==(const Part&) const = default;
-  };
-  std::vector<Part> asked;
-  imaging::Colour paint = imaging::rgba(10, 20, 30);
-  set_canvas_painter(c, [&](imaging::Image& image, int x, int y, int w, int h) {
-    asked.push_back({x, y, w, h});
-    imaging::Canvas draw(image);
-    draw.set_clip(x, y, w, h);
-    draw.set_colour(paint);
-    draw.box(0, 0, image.width, image.height);
-  });
+  paint_in_colour(c);
   // The pixel on the screen, once GTK has painted what it had due.
   auto shown = [&](int x, int y) {
     GtkWidget* area = gtk_widget_of(c);
