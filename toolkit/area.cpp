@@ -37,6 +37,13 @@ Children& children_of(gpointer area) {
   return *G_TYPE_CHECK_INSTANCE_CAST(area, quillop_area_get_type(), QuillopArea)->children;
 }
 
+// The record of a child placed by us; nullptr for one GTK placed itself.
+AreaChild* placed(gpointer area, GtkWidget* child) {
+  Children& children = children_of(area);
+  auto found = children.by_widget.find(child);
+  return found == children.by_widget.end() ? nullptr : &*found->second;
+}
+
 GtkWidgetClass* parent_widget_class() { return GTK_WIDGET_CLASS(quillop_area_parent_class); }
 GtkContainerClass* parent_container_class() { return GTK_CONTAINER_CLASS(quillop_area_parent_class); }
 
@@ -106,26 +113,17 @@ enum { kChildX = 1, kChildY };
 
 void area_set_child_property(GtkContainer* area, GtkWidget* child, guint id, const GValue* value,
                              GParamSpec* spec) {
-  Children& children = children_of(area);
-  auto found = children.by_widget.find(child);
-  if (found == children.by_widget.end()) {
-    parent_container_class()->set_child_property(area, child, id, value, spec);
-    return;
-  }
-  const AreaChild& c = *found->second;
-  int v = g_value_get_int(value);
-  area_move(GTK_WIDGET(area), child, id == kChildX ? v : c.x, id == kChildY ? v : c.y);
+  const AreaChild* c = placed(area, child);
+  if (!c) return parent_container_class()->set_child_property(area, child, id, value, spec);
+  const int v = g_value_get_int(value);
+  area_move(GTK_WIDGET(area), child, id == kChildX ? v : c->x, id == kChildY ? v : c->y);
 }
 
 void area_get_child_property(GtkContainer* area, GtkWidget* child, guint id, GValue* value,
                              GParamSpec* spec) {
-  Children& children = children_of(area);
-  auto found = children.by_widget.find(child);
-  if (found == children.by_widget.end()) {
-    parent_container_class()->get_child_property(area, child, id, value, spec);
-    return;
-  }
-  g_value_set_int(value, id == kChildX ? found->second->x : found->second->y);
+  const AreaChild* c = placed(area, child);
+  if (!c) return parent_container_class()->get_child_property(area, child, id, value, spec);
+  g_value_set_int(value, id == kChildX ? c->x : c->y);
 }
 
 void area_finalize(GObject* area) {
@@ -165,11 +163,10 @@ void area_put(GtkWidget* area, GtkWidget* child, int x, int y) {
 }
 
 void area_move(GtkWidget* area, GtkWidget* child, int x, int y) {
-  Children& children = children_of(area);
-  auto found = children.by_widget.find(child);
-  if (found == children.by_widget.end()) return;
-  found->second->x = x;
-  found->second->y = y;
+  AreaChild* c = placed(area, child);
+  if (!c) return;
+  c->x = x;
+  c->y = y;
   if (gtk_widget_get_visible(child) && gtk_widget_get_visible(area)) gtk_widget_queue_resize(child);
 }
 
